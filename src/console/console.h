@@ -1,0 +1,146 @@
+// The text console: an 80 x 25 screen model with a cursor and a colour, the
+// question rules, and the front end (real terminal, pipe, or scripted test
+// keyboard) that shows the screen and supplies the keys.
+//
+// Texts are strings of code page 437 bytes. All system texts are ASCII except
+// the two column separators kLightBar (179, shown │) and kDoubleBar (186,
+// shown ║).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace umbrarium::console {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;        // row 25 is never written
+inline constexpr int kScrollRows = 24;  // rows 1 to 24 scroll
+
+inline constexpr char kLightBarCode = '\xB3';   // code page 437 code 179, │
+inline constexpr char kDoubleBarCode = '\xBA';  // code page 437 code 186, ║
+inline constexpr std::string_view kLightBar = "\xB3";
+inline constexpr std::string_view kDoubleBar = "\xBA";
+
+// The 16 text colours; adding kBlink (16) makes the text blink.
+inline constexpr int kBlink = 16;
+
+// Thrown by the asking operations when the input ends (Ctrl-D on an empty
+// answer at a terminal, end of file on a pipe). The program ends as on
+// choice 0.
+struct InputEnded {};
+
+// Thrown when the program must stop on a file error ("File not found", a list
+// file that cannot be created). `what()` is the reason shown to the user.
+class FatalFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Cell {
+  char character = ' ';  // code page 437 byte
+  int color = 7;         // 0 to 31
+};
+
+enum class ScreenMode { Text, Graphics };
+
+// What the console shows: the cells, the cursor and the colour.
+struct ScreenModel {
+  std::array<std::array<Cell, kColumns>, kRows> cells{};  // [row - 1][column - 1]
+  int cursorRow = 1;
+  int cursorColumn = 1;
+  int color = 7;
+  ScreenMode mode = ScreenMode::Text;
+
+  const Cell& at(int row, int column) const { return cells[row - 1][column - 1]; }
+  // The characters of one row, trailing blanks included (80 characters).
+  std::string rowText(int row) const;
+};
+
+// A key as the front end delivers it while an answer is being typed.
+enum class KeyCode {
+  Character,  // `character` holds the code page 437 byte
+  Enter,
+  Backspace,
+  Delete,
+  Left,
+  Right,
+  Home,
+  End,
+  EndOfInput,  // Ctrl-D, or the end of a pipe
+  Interrupt,   // Ctrl-C typed in raw mode
+  Other,       // any other control key: ignored
+};
+
+struct Key {
+  KeyCode code = KeyCode::Other;
+  char character = 0;
+};
+
+// The device behind the console. The console keeps the screen model and calls
+// the front end to show its changes and to get keys or whole lines.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // True for an interactive keyboard (keys one by one, answers edited on the
+  // screen); false for a pipe, where every answer is one whole line.
+  virtual bool interactive() const = 0;
+
+  // Shows the screen model as it now is (a terminal redraws what changed).
+  virtual void show(const ScreenModel& screen) = 0;
+  // A row has been completed by a line end or a wrap (the pipe prints it).
+  virtual void rowFinished(const ScreenModel& screen, int row) = 0;
+  // The screen was cleared.
+  virtual void cleared() = 0;
+  virtual void bell() = 0;
+
+  // Interactive front ends: the next key, waiting for it.
+  virtual Key readKey() = 0;
+  // Waits up to `seconds` for a key; true if one is queued (it stays queued).
+  virtual bool waitForKey(double seconds) = 0;
+  // Non-interactive front ends: the next line, or false at the end of input.
+  virtual bool readLine(std::string& line) = 0;
+};
+
+class Console {
+ public:
+  explicit Console(std::unique_ptr<Terminal> terminal);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void clearScreen();
+  void setColor(int color);  // 0 to 31
+  int color() const;
+  void write(std::string_view text);
+  void endLine();
+  void writeLine(std::string_view text);
+  void nextZone();
+  void tabTo(int column);
+  void locate(int row, int column);
+
+  std::int16_t askInteger(std::string_view question);
+  double askNumber(std::string_view question);
+  std::string askText(std::string_view question);
+  void waitForEnter(std::string_view prompt);
+  void beep();
+  void pause(double seconds);
+  void enterGraphics();
+  void leaveGraphics();
+
+  const ScreenModel& screen() const;
+  Terminal& terminal();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The whole answer converted to upper case (only the letters a to z change).
+std::string upperCase(std::string_view text);
+
+}  // namespace umbrarium::console

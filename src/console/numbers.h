@@ -1,0 +1,32 @@
+// Plain numbers and picture templates: the layout of every list line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace umbrarium::console {
+
+class Console;
+
+// One value for a picture template: a number for a "#" field, a string for "&".
+using TemplateValue = std::variant<double, std::string>;
+using TemplateValues = std::vector<TemplateValue>;
+
+// The plain text of a number: a blank or "-", then the digits ("2007" gives
+// " 2007", 0.5 gives " .5").
+std::string numberText(double value);
+
+// Writes numberText(value) and one blank through Console::write (fit test
+// included, the blank counted).
+void writeNumber(Console& console, double value);
+
+// The values laid out by a picture template: "#" runs with at most one "."
+// are numeric fields, "&" a string field, every other character a literal.
+std::string formatUsing(std::string_view pictureTemplate, const TemplateValues& values);
+
+// Writes formatUsing(...) at the cursor with no fit test, then ends the line.
+void writeUsing(Console& console, std::string_view pictureTemplate, const TemplateValues& values);
+
+}  // namespace umbrarium::console
