@@ -40,6 +40,8 @@ class FatalFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class Framebuffer;  // the 640 x 480 graphics screen, console/framebuffer.h
+
 struct Cell {
   char character = ' ';  // code page 437 byte
   int color = 7;         // 0 to 31
@@ -97,6 +99,9 @@ class Terminal {
   // The screen was cleared.
   virtual void cleared() = 0;
   virtual void bell() = 0;
+  // Graphics mode: shows the picture of the graphics screen. A front end that
+  // cannot show pictures (a pipe) does nothing.
+  virtual void showPicture(const Framebuffer& /*picture*/) {}
 
   // Interactive front ends: the next key, waiting for it.
   virtual Key readKey() = 0;
