@@ -21,8 +21,8 @@ struct CalendarDate {
 extern const std::array<std::string_view, 13> monthNames;
 extern const std::array<std::string_view, 13> monthAbbreviations;
 
-double floorMod(double x, double y);  // from 0 up to but not including y
-double fractionalPart(double x);      // x - trunc(x), sign of x
+double floorMod(double x, double y);           // from 0 up to but not including y
+double fractionalPart(double x);               // x - trunc(x), sign of x
 std::string formatHoursMinutes(double hours);  // "hh:mm"
 double julianDayOfDate(double year, std::int16_t month, double day);  // at 0h
 CalendarDate calendarDateOfJulianDay(double julianDay);

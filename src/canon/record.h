@@ -21,11 +21,11 @@ struct EclipseRecord {
   double year = 0;  // astronomical numbering
   std::int16_t month = 0;
   double day = 0;
-  std::int16_t kind = 0;  // an EclipseKind value
+  std::int16_t kind = 0;               // an EclipseKind value
   std::string penumbralMagnitudeText;  // columns 17-21, as stored
   std::string umbralMagnitudeText;     // columns 23-29, as stored
   double saros = 0;
-  double referenceHour = 0;  // T0, Dynamical Time
+  double referenceHour = 0;   // T0, Dynamical Time
   std::array<double, 4> x{};  // degrees, degrees per hour^n
   std::array<double, 4> y{};
   std::array<double, 3> penumbraRadius{};  // degrees
@@ -37,7 +37,9 @@ struct EclipseRecord {
 };
 
 // True for kinds 1 and 2, the eclipses that reach the umbra.
-inline bool isUmbral(std::int16_t kind) { return kind <= 2; }
+inline bool isUmbral(std::int16_t kind) {
+  return kind <= 2;
+}
 
 // A numeric field by the canon's number rule: leading blanks skipped, an
 // optional sign, digits with an optional decimal point, ending at the first
@@ -48,8 +50,8 @@ double readCanonNumber(std::string_view field);
 // short by the end of the line.
 std::string_view canonField(std::string_view line, int column, int width);
 
-double canonLineYear(std::string_view line);         // columns 1-5
-std::int16_t canonLineKind(std::string_view line);   // column 14, rounded
+double canonLineYear(std::string_view line);        // columns 1-5
+std::int16_t canonLineKind(std::string_view line);  // column 14, rounded
 EclipseRecord parseEclipseRecord(std::string_view line);
 
 // Evaluators, degrees (rates in degrees per hour), t in hours.
