@@ -1,0 +1,39 @@
+// The drawing of the accepted eclipse on the graphics screen, in the plane of
+// the sky seen from the Earth's centre: north up, west to the right.
+#pragma once
+
+#include <string_view>
+
+#include "canon/record.h"
+#include "eclipse/circumstances.h"
+
+namespace umbrarium::console {
+class Console;
+}
+
+namespace umbrarium::eclipse {
+
+// The world window of the drawing: eight units across and six up, one unit
+// being the umbra's radius at the maximum.
+inline constexpr double kWindowLeft = -3.96, kWindowRight = 4.04;
+inline constexpr double kWindowBottom = -3.0, kWindowTop = 3.0;
+
+// True when the umbral magnitude text reads as at least 0.4 in single
+// precision (0.4000000059604645): such an eclipse gets the long path and the
+// Moon drawn at the first and last contacts.
+bool isDeepEclipse(std::string_view umbralMagnitudeText);
+
+// Slope dy/dx of the ecliptic through the shadow's centre in the drawing's
+// axes (x west, y north), at the Julian Day `julianDayMax` (UT) plus Delta T
+// (seconds): tan(obliquity) * cos(Sun's longitude), with the mean obliquity,
+// the Sun's mean longitude and anomaly and its equation of centre to first
+// order in time (low-precision solar formulae of the Astronomical Almanac, as
+// in Meeus, Astronomical Algorithms, ch. 25).
+double eclipticSlope(double julianDayMax, double deltaT);
+
+// The notice, the pause, the drawing until Enter, and the return to a
+// cleared text screen.
+void drawEclipse(console::Console& console, const canon::EclipseRecord& record,
+                 const EclipseCircumstances& circumstances, double deltaT);
+
+}  // namespace umbrarium::eclipse

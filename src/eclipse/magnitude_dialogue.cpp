@@ -1,0 +1,80 @@
+#include "eclipse/magnitude_dialogue.h"
+
+#include <cmath>
+#include <string>
+
+#include "canon/calendar.h"
+#include "console/console.h"
+#include "console/numbers.h"
+#include "eclipse/circumstances.h"
+
+namespace umbrarium::eclipse {
+
+double universalHoursOfTypedTime(double typed) {
+  constexpr double kNudge = static_cast<double>(0.0000000001f);
+  const double sign = typed > 0 ? 1.0 : typed < 0 ? -1.0 : 0.0;
+  const double nudged = typed + sign * kNudge;
+  const double fraction = canon::fractionalPart(nudged);
+  const double minutesAndSeconds = 100 * fraction;
+  return std::trunc(nudged) + std::trunc(minutesAndSeconds) / 60 +
+         canon::fractionalPart(minutesAndSeconds) / 36;
+}
+
+double hoursFromReference(const canon::EclipseRecord& record, double hoursUT, double deltaT) {
+  double t = hoursUT + deltaT / 3600 - record.referenceHour;
+  if (t < -12) t += 24;
+  if (t > 12) t -= 24;
+  return t;
+}
+
+MagnitudesAtInstant magnitudesAt(const canon::EclipseRecord& record, double t) {
+  const double x = canon::xAt(record, t);
+  const double y = canon::yAt(record, t);
+  const double distance = std::sqrt(x * x + y * y);
+  const double penumbraRadius = canon::penumbraRadiusAt(record, t);
+  const double umbraRadius = canon::umbraRadiusAt(record, t);
+  const double moonRadius = canon::moonRadiusAt(record, t);
+  MagnitudesAtInstant result;
+  result.penumbral = (moonRadius - distance + penumbraRadius) / (2 * moonRadius);
+  result.umbral = (moonRadius - distance + umbraRadius) / (2 * moonRadius);
+  if (x == 0) {
+    result.positionAngle = y < 0 ? 180.0 : 0.0;
+  } else {
+    double angle = std::atan(y / x) / degreesToRadians() + 270;
+    if (x < 0) angle += 180;
+    result.positionAngle = canon::floorMod(angle, 360);
+  }
+  return result;
+}
+
+void magnitudeAtTimeDialogue(console::Console& console, const canon::EclipseRecord& record,
+                             double deltaT) {
+  console.writeLine("");
+  console.writeLine("");
+  console.writeLine("");
+  console.nextZone();
+  console.writeLine("The umbra and the penumbra");
+  console.nextZone();
+  console.writeLine("are supposed to be circular.");
+  console.writeLine("");
+  console.nextZone();
+  console.writeLine("P is the position angle (in degrees)");
+  console.nextZone();
+  console.writeLine("of the MOON with respect to the center of the shadow.");
+  console.writeLine("");
+  for (;;) {
+    console.writeLine("");
+    const double typed = console.askNumber("  Time, UT (HH.MMSS)  (99 to return to menu)  = ");
+    if (typed == kReturnToMenu) return;
+    const double t = hoursFromReference(record, universalHoursOfTypedTime(typed), deltaT);
+    const MagnitudesAtInstant magnitudes = magnitudesAt(record, t);
+    console.writeLine("");
+    console.writeLine("");
+    console::writeUsing(console, "    magnitude in penumbra    ##.####", {magnitudes.penumbral});
+    console::writeUsing(console, "    magnitude in umbra       ##.####", {magnitudes.umbral});
+    console::writeUsing(console, "&P = ###.##", {std::string(42, ' '), magnitudes.positionAngle});
+    console.writeLine("");
+  }
+}
+
+}  // namespace umbrarium::eclipse

@@ -1,0 +1,46 @@
+// The magnitudes of the accepted eclipse and the Moon's position angle at
+// instants the user types in Universal Time.
+#pragma once
+
+#include "canon/record.h"
+
+namespace umbrarium::console {
+class Console;
+}
+
+namespace umbrarium::eclipse {
+
+// The answer that ends the dialogue.
+inline constexpr double kReturnToMenu = 99;
+
+// Hours of Universal Time of a time typed as HH.MMSS: the integer part is the
+// hours, the first two decimals the minutes and the rest the seconds, all
+// three with the sign of the number; minutes and seconds above 59 add their
+// value. A nudge of 1e-10 (single precision) away from zero first makes the
+// decimals come out as typed (1.15 is 1 h 15 min, not 1 h 14 min 100 s).
+double universalHoursOfTypedTime(double typed);
+
+// Hours from the record's reference instant (TD) of the UT hours `hoursUT`
+// of the day, for Delta T in seconds, taken on the day that puts the instant
+// within 12 hours of the reference instant.
+double hoursFromReference(const canon::EclipseRecord& record, double hoursUT, double deltaT);
+
+struct MagnitudesAtInstant {
+  double penumbral = 0;      // (Lm - D + L1) / (2 Lm), negative outside the penumbra
+  double umbral = 0;         // (Lm - D + L2) / (2 Lm)
+  double positionAngle = 0;  // degrees, 0 <= P < 360, from the north through the east
+};
+
+// The magnitudes in the penumbra and the umbra and the position angle at t
+// hours from the reference instant, the shadow taken as circular: D is the
+// distance of the Moon's centre from the shadow's centre and L1, L2, Lm the
+// radii of the penumbra, the umbra and the Moon (degrees), all from the
+// record's polynomial elements.
+MagnitudesAtInstant magnitudesAt(const canon::EclipseRecord& record, double t);
+
+// The dialogue: asks for times until 99, answering each with the magnitudes
+// and the position angle through their templates.
+void magnitudeAtTimeDialogue(console::Console& console, const canon::EclipseRecord& record,
+                             double deltaT);
+
+}  // namespace umbrarium::eclipse
