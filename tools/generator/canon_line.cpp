@@ -30,13 +30,16 @@ std::string decimalText(long long units, int decimals) {
   const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(units)
                                                 : static_cast<unsigned long long>(units);
   std::string digits = std::to_string(magnitude);
-  if (decimals > 0) {
-    if (static_cast<int>(digits.size()) <= decimals) {
-      digits.insert(0, static_cast<std::size_t>(decimals + 1) - digits.size(), '0');
-    }
-    digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
-  }
-  return negative ? "-" + digits : digits;
+  const auto places = static_cast<std::size_t>(std::max(decimals, 0));
+  if (places == 0) return negative ? "-" + digits : digits;
+  // At least one digit before the point.
+  if (digits.size() <= places) digits = std::string(places + 1 - digits.size(), '0') + digits;
+  const std::size_t point = digits.size() - places;
+  std::string text = negative ? "-" : "";
+  text.append(digits, 0, point);
+  text.push_back('.');
+  text.append(digits, point, places);
+  return text;
 }
 
 std::string formatCanonLine(const CanonLine& line) {
