@@ -33,6 +33,10 @@ inline constexpr int kBlink = 16;
 // choice 0.
 struct InputEnded {};
 
+// Thrown by the asking operations when Ctrl-C is typed at a terminal. The
+// program ends at once, the terminal given back, with a non-zero status.
+struct Interrupted {};
+
 // Thrown when the program must stop on a file error ("File not found", a list
 // file that cannot be created). `what()` is the reason shown to the user.
 class FatalFileError : public std::runtime_error {
@@ -122,6 +126,8 @@ class Console {
   void setColor(int color);  // 0 to 31
   int color() const;
   void write(std::string_view text);
+  // Writes the text at the cursor with no fit test; it wraps at column 80.
+  void writeWrapping(std::string_view text);
   void endLine();
   void writeLine(std::string_view text);
   void nextZone();
@@ -132,10 +138,18 @@ class Console {
   double askNumber(std::string_view question);
   std::string askText(std::string_view question);
   void waitForEnter(std::string_view prompt);
+  // Waits for any one key (a whole line on a pipe); the end of the input
+  // also ends the wait. Used by the stop on a file error.
+  void waitForAnyKey();
   void beep();
   void pause(double seconds);
   void enterGraphics();
   void leaveGraphics();
+  // The graphics screen. Text written while in graphics mode is also drawn
+  // on it, at the cursor's cell.
+  Framebuffer& framebuffer();
+  // Shows the graphics screen as it now is (a pipe shows nothing).
+  void showPicture();
 
   const ScreenModel& screen() const;
   Terminal& terminal();

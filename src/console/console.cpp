@@ -1,0 +1,351 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "console/answers.h"
+#include "console/framebuffer.h"
+
+namespace umbrarium::console {
+
+namespace {
+
+constexpr int kZoneWidth = 14;
+constexpr int kMaxAnswerLength = 255;
+constexpr int kScreenCells = kScrollRows * kColumns;  // cells of the scrolling area
+
+}  // namespace
+
+std::string ScreenModel::rowText(int row) const {
+  std::string text;
+  text.reserve(kColumns);
+  for (const Cell& cell : cells[row - 1]) text += cell.character;
+  return text;
+}
+
+struct Console::State {
+  std::unique_ptr<Terminal> terminal;
+  ScreenModel screen;
+  Framebuffer picture;
+
+  // The cell at a position counted from 0 at row 1, column 1.
+  Cell& cellAt(int position) { return screen.cells[position / kColumns][position % kColumns]; }
+  int cursorPosition() const {
+    return (screen.cursorRow - 1) * kColumns + (screen.cursorColumn - 1);
+  }
+  void setCursorPosition(int position) {
+    screen.cursorRow = position / kColumns + 1;
+    screen.cursorColumn = position % kColumns + 1;
+  }
+
+  // Rows 1 to 24 move up by one; row 24 becomes empty, row 25 stays empty.
+  void scrollUp() {
+    std::move(screen.cells.begin() + 1, screen.cells.begin() + kScrollRows, screen.cells.begin());
+    screen.cells[kScrollRows - 1].fill(Cell{' ', 7});
+  }
+
+  // Column 1 of the next row, scrolling when the cursor is on row 24.
+  void nextRow() {
+    if (screen.cursorRow >= kScrollRows) {
+      scrollUp();
+      screen.cursorRow = kScrollRows;
+    } else {
+      ++screen.cursorRow;
+    }
+    screen.cursorColumn = 1;
+  }
+
+  void lineEnd() {
+    terminal->rowFinished(screen, screen.cursorRow);
+    nextRow();
+  }
+
+  // One character at the cursor; after column 80 the cursor wraps.
+  void put(char character) {
+    screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1] = Cell{character, screen.color};
+    if (screen.cursorColumn == kColumns) {
+      lineEnd();
+    } else {
+      ++screen.cursorColumn;
+    }
+  }
+
+  void putAll(std::string_view text) {
+    if (screen.mode == ScreenMode::Graphics) {
+      picture.drawText(screen.cursorRow, screen.cursorColumn, text, screen.color);
+    }
+    for (char c : text) put(c);
+  }
+
+  void clear() {
+    // A row that holds text but was never ended still counts as shown.
+    if (screen.cursorColumn > 1) terminal->rowFinished(screen, screen.cursorRow);
+    for (auto& row : screen.cells) row.fill(Cell{' ', 7});
+    screen.cursorRow = 1;
+    screen.cursorColumn = 1;
+    terminal->cleared();
+  }
+
+  std::string readAnswer();
+  std::string editAnswer();
+};
+
+Console::Console(std::unique_ptr<Terminal> terminal) : state_(std::make_unique<State>()) {
+  state_->terminal = std::move(terminal);
+}
+
+Console::~Console() = default;
+
+void Console::clearScreen() {
+  state_->clear();
+  state_->terminal->show(state_->screen);
+}
+
+void Console::setColor(int color) {
+  state_->screen.color = std::clamp(color, 0, 31);
+}
+
+int Console::color() const {
+  return state_->screen.color;
+}
+
+void Console::write(std::string_view text) {
+  ScreenModel& screen = state_->screen;
+  const int room = kColumns - screen.cursorColumn + 1;
+  if (static_cast<int>(text.size()) > room && screen.cursorColumn > 1) state_->lineEnd();
+  state_->putAll(text);
+  state_->terminal->show(screen);
+}
+
+void Console::writeWrapping(std::string_view text) {
+  state_->putAll(text);
+  state_->terminal->show(state_->screen);
+}
+
+void Console::endLine() {
+  state_->lineEnd();
+  state_->terminal->show(state_->screen);
+}
+
+void Console::writeLine(std::string_view text) {
+  write(text);
+  endLine();
+}
+
+void Console::nextZone() {
+  ScreenModel& screen = state_->screen;
+  const int next = ((screen.cursorColumn - 1) / kZoneWidth + 1) * kZoneWidth + 1;
+  if (next + kZoneWidth - 1 > kColumns) {
+    state_->lineEnd();
+  } else {
+    while (screen.cursorColumn < next) state_->put(' ');
+  }
+  state_->terminal->show(screen);
+}
+
+void Console::tabTo(int column) {
+  if (column < 1) column = 1;
+  if (column > kColumns) column = (column - 1) % kColumns + 1;
+  ScreenModel& screen = state_->screen;
+  if (screen.cursorColumn > column) state_->lineEnd();
+  while (screen.cursorColumn < column) state_->put(' ');
+  state_->terminal->show(screen);
+}
+
+void Console::locate(int row, int column) {
+  state_->screen.cursorRow = std::clamp(row, 1, kScrollRows);
+  state_->screen.cursorColumn = std::clamp(column, 1, kColumns);
+  state_->terminal->show(state_->screen);
+}
+
+// An answer typed at the keyboard with the editing keys, echoed in the
+// current colour, or one line of a pipe. When it is ended the answer stands
+// on the screen as if written, and the cursor is at column 1 of the next row.
+std::string Console::State::readAnswer() {
+  std::string answer;
+  if (terminal->interactive()) {
+    answer = editAnswer();
+  } else {
+    if (!terminal->readLine(answer)) throw InputEnded{};
+    if (answer.size() > static_cast<std::size_t>(kMaxAnswerLength)) answer.resize(kMaxAnswerLength);
+  }
+  putAll(answer);
+  lineEnd();
+  terminal->show(screen);
+  return answer;
+}
+
+std::string Console::State::editAnswer() {
+  int start = cursorPosition();
+  std::string answer;
+  std::size_t caret = 0;        // position of the cursor within the answer
+  std::size_t shownLength = 0;  // characters of the answer now on the screen
+
+  // Redraws the answer from its start; the screen scrolls when the answer
+  // would reach past row 24.
+  const auto render = [&] {
+    while (start + static_cast<int>(answer.size()) >= kScreenCells) {
+      scrollUp();
+      start -= kColumns;
+    }
+    for (std::size_t i = 0; i < std::max(answer.size(), shownLength); ++i) {
+      const int position = start + static_cast<int>(i);
+      if (position < 0) continue;
+      cellAt(position) = Cell{i < answer.size() ? answer[i] : ' ', screen.color};
+    }
+    shownLength = answer.size();
+    setCursorPosition(start + static_cast<int>(caret));
+    terminal->show(screen);
+  };
+
+  terminal->show(screen);
+  for (;;) {
+    const Key key = terminal->readKey();
+    switch (key.code) {
+      case KeyCode::Character:
+        if (answer.size() < static_cast<std::size_t>(kMaxAnswerLength) &&
+            static_cast<unsigned char>(key.character) >= 32) {
+          answer.insert(caret, 1, key.character);
+          ++caret;
+        }
+        break;
+      case KeyCode::Backspace:
+        if (caret > 0) {
+          --caret;
+          answer.erase(caret, 1);
+        }
+        break;
+      case KeyCode::Delete:
+        if (caret < answer.size()) answer.erase(caret, 1);
+        break;
+      case KeyCode::Left:
+        if (caret > 0) --caret;
+        break;
+      case KeyCode::Right:
+        if (caret < answer.size()) ++caret;
+        break;
+      case KeyCode::Home:
+        caret = 0;
+        break;
+      case KeyCode::End:
+        caret = answer.size();
+        break;
+      case KeyCode::Enter: {
+        // Blank the edited cells and put the cursor back at the start; the
+        // caller writes the answer through the ordinary writing path so that
+        // its rows are finished as usual.
+        std::string finalAnswer = std::move(answer);
+        answer.clear();
+        caret = 0;
+        render();
+        return finalAnswer;
+      }
+      case KeyCode::EndOfInput:
+        if (answer.empty()) throw InputEnded{};
+        break;
+      case KeyCode::Interrupt:
+        throw Interrupted{};
+      case KeyCode::Other:
+        break;
+    }
+    render();
+  }
+}
+
+std::int16_t Console::askInteger(std::string_view question) {
+  write(question);
+  for (;;) {
+    write("? ");
+    const IntegerAnswer answer = parseIntegerAnswer(state_->readAnswer());
+    if (answer.fault == AnswerFault::None) return answer.value;
+    if (answer.fault == AnswerFault::Overflow) writeLine("Overflow");
+    writeLine("Redo from start");
+  }
+}
+
+double Console::askNumber(std::string_view question) {
+  write(question);
+  for (;;) {
+    write("? ");
+    const NumberAnswer answer = parseNumberAnswer(state_->readAnswer());
+    if (answer.fault == AnswerFault::None) return answer.value;
+    if (answer.fault == AnswerFault::Overflow) writeLine("Overflow");
+    writeLine("Redo from start");
+  }
+}
+
+std::string Console::askText(std::string_view question) {
+  write(question);
+  for (;;) {
+    write("? ");
+    TextAnswer answer = parseTextAnswer(state_->readAnswer());
+    if (answer.fault == AnswerFault::None) return std::move(answer.value);
+    writeLine("Redo from start");
+  }
+}
+
+void Console::waitForEnter(std::string_view prompt) {
+  write(prompt);
+  state_->readAnswer();
+}
+
+void Console::waitForAnyKey() {
+  Terminal& terminal = *state_->terminal;
+  terminal.show(state_->screen);
+  if (terminal.interactive()) {
+    terminal.readKey();
+  } else {
+    std::string line;
+    terminal.readLine(line);
+  }
+}
+
+void Console::beep() {
+  state_->terminal->bell();
+}
+
+void Console::pause(double seconds) {
+  Terminal& terminal = *state_->terminal;
+  terminal.show(state_->screen);
+  if (terminal.interactive()) terminal.waitForKey(seconds);
+}
+
+void Console::enterGraphics() {
+  state_->clear();
+  state_->picture.clear();
+  state_->screen.mode = ScreenMode::Graphics;
+  state_->terminal->show(state_->screen);
+}
+
+void Console::leaveGraphics() {
+  state_->clear();
+  state_->picture.clear();
+  state_->screen.mode = ScreenMode::Text;
+  state_->terminal->show(state_->screen);
+}
+
+Framebuffer& Console::framebuffer() {
+  return state_->picture;
+}
+
+void Console::showPicture() {
+  state_->terminal->showPicture(state_->picture);
+}
+
+const ScreenModel& Console::screen() const {
+  return state_->screen;
+}
+
+Terminal& Console::terminal() {
+  return *state_->terminal;
+}
+
+std::string upperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+}  // namespace umbrarium::console

@@ -1,0 +1,25 @@
+// Code page 437, the character set of the screen model and the list files,
+// and its conversion to and from the UTF-8 of a modern terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace umbrarium::console {
+
+// The Unicode character a code page 437 byte stands for; control codes
+// (0 to 31 and 127) give a blank.
+char32_t unicodeOfCp437(char code);
+
+// The UTF-8 text of a row of code page 437 bytes (179 gives │, 186 ║).
+std::string utf8OfCp437(std::string_view text);
+
+// Code page 437 bytes of a UTF-8 text: characters the code page does not
+// hold, and malformed bytes, become '?'; a tab becomes a blank and other
+// control codes are dropped.
+std::string cp437OfUtf8(std::string_view text);
+
+// The code page 437 byte of a Unicode character, or 0 when it has none.
+char cp437OfUnicode(char32_t character);
+
+}  // namespace umbrarium::console

@@ -1,0 +1,359 @@
+// The real terminal: raw keyboard mode through termios, the alternate screen,
+// and the screen model drawn with standard escape sequences in the 16
+// colours on black, at the top left of the terminal.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/standard_terminal.h"
+
+namespace umbrarium::console {
+
+namespace {
+
+// Enters the alternate screen, turns off the automatic wrap at the right
+// margin, and clears the screen in light grey on black.
+constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[H";
+// Gives the terminal back: colours reset, cursor shown, wrap on, main screen.
+constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// What a signal handler needs to give the terminal back. A handler can only
+// reach process-wide state, so these are the one place of the program where
+// state lives outside an object; the RawTerminal that owns the terminal sets
+// them and clears them.
+volatile std::sig_atomic_t gTerminalTaken = 0;
+volatile std::sig_atomic_t gResized = 0;
+termios gSavedModes{};
+
+void writeAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(STDOUT_FILENO, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+// Restores the terminal and ends the process by the same signal. Only
+// async-signal-safe calls: write, tcsetattr, raise. The handler is installed
+// with SA_RESETHAND, so the raised signal takes its default action when the
+// handler returns.
+extern "C" void restoreAndReraise(int signalNumber) {
+  const int savedErrno = errno;
+  if (gTerminalTaken != 0) {
+    gTerminalTaken = 0;
+    writeAll(kLeaveSequence, sizeof kLeaveSequence - 1);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSavedModes);
+  }
+  errno = savedErrno;
+  std::raise(signalNumber);
+}
+
+extern "C" void noteResize(int) {
+  gResized = 1;
+}
+
+// The escape sequence for a colour 0 to 31: the palette's order (black,
+// blue, green, cyan, red, magenta, brown, grey) mapped onto the terminal's
+// (black, red, green, yellow, blue, magenta, cyan, white), bright for 8 to
+// 15, blinking from 16.
+std::string colorSequence(int color) {
+  static constexpr int kAnsiOfPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int base = color & 7;
+  const int foreground = (color & 8) != 0 ? 90 + kAnsiOfPalette[base] : 30 + kAnsiOfPalette[base];
+  std::string sequence = "\x1b[0;";
+  if ((color & kBlink) != 0) sequence += "5;";
+  sequence += std::to_string(foreground) + ";40m";
+  return sequence;
+}
+
+class RawTerminal : public Terminal {
+ public:
+  RawTerminal() {
+    ::tcgetattr(STDIN_FILENO, &saved_);
+    gSavedModes = saved_;
+    gTerminalTaken = 1;
+    struct sigaction action {};
+    action.sa_handler = restoreAndReraise;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : kHandledSignals) sigaddset(&action.sa_mask, signalNumber);
+    action.sa_flags = SA_RESETHAND;
+    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+      ::sigaction(kHandledSignals[i], &action, &previous_[i]);
+    }
+    struct sigaction resize {};
+    resize.sa_handler = noteResize;
+    sigemptyset(&resize.sa_mask);
+    ::sigaction(SIGWINCH, &resize, &previousResize_);
+
+    termios raw = saved_;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    writeAll(kEnterSequence, sizeof kEnterSequence - 1);
+    forgetShown();
+  }
+
+  ~RawTerminal() override {
+    if (model_ != nullptr) flush();
+    gTerminalTaken = 0;
+    writeAll(kLeaveSequence, sizeof kLeaveSequence - 1);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+      ::sigaction(kHandledSignals[i], &previous_[i], nullptr);
+    }
+    ::sigaction(SIGWINCH, &previousResize_, nullptr);
+  }
+
+  RawTerminal(const RawTerminal&) = delete;
+  RawTerminal& operator=(const RawTerminal&) = delete;
+
+  bool interactive() const override { return true; }
+
+  void show(const ScreenModel& screen) override {
+    model_ = &screen;
+    const auto now = std::chrono::steady_clock::now();
+    // Long lists are written faster than a terminal can show them: redraw at
+    // most every 40 ms while writing; every wait for a key redraws at once.
+    if (now - lastFlush_ >= std::chrono::milliseconds(40)) flush();
+  }
+
+  void rowFinished(const ScreenModel&, int) override {}
+
+  void cleared() override {
+    out_ += "\x1b[0;37;40m\x1b[2J";
+    forgetShown();
+  }
+
+  void bell() override { out_ += '\a'; }
+
+  Key readKey() override {
+    flushIfShown();
+    const int byte = nextByte(-1);
+    if (byte < 0) return Key{KeyCode::EndOfInput, 0};
+    switch (byte) {
+      case 3:
+        return Key{KeyCode::Interrupt, 0};
+      case 4:
+        return Key{KeyCode::EndOfInput, 0};
+      case '\r':
+      case '\n':
+        return Key{KeyCode::Enter, 0};
+      case 8:
+      case 127:
+        return Key{KeyCode::Backspace, 0};
+      case 27:
+        return escapeKey();
+      default:
+        break;
+    }
+    if (byte < 32) return Key{KeyCode::Other, 0};
+    if (byte < 128) return Key{KeyCode::Character, static_cast<char>(byte)};
+    return utf8Key(byte);
+  }
+
+  bool waitForKey(double seconds) override {
+    flushIfShown();
+    if (!input_.empty()) return true;
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      if (fillInput(static_cast<int>(left.count()))) return true;
+      if (gResized != 0) flushIfShown();
+    }
+  }
+
+  bool readLine(std::string&) override { return false; }
+
+ private:
+  // The display is unknown (after a clear or a resize): every non-blank
+  // cell of the model is drawn again.
+  void forgetShown() {
+    for (auto& row : shown_.cells) row.fill(Cell{' ', 7});
+    shownColor_ = -1;
+  }
+
+  void flushIfShown() {
+    if (model_ != nullptr) {
+      flush();
+    } else {
+      sendOutput();
+    }
+  }
+
+  void flush() {
+    lastFlush_ = std::chrono::steady_clock::now();
+    if (gResized != 0) {
+      gResized = 0;
+      out_ += "\x1b[0;37;40m\x1b[2J";
+      forgetShown();
+    }
+    const ScreenModel& screen = *model_;
+    out_ += "\x1b[?25l";
+    if (screen.mode == ScreenMode::Text) {
+      int lastRow = 0, lastColumn = 0;
+      for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+          const Cell& want = screen.at(row, column);
+          Cell& have = shown_.cells[row - 1][column - 1];
+          const bool bothBlank = want.character == ' ' && have.character == ' ' &&
+                                 (want.color & kBlink) == 0 && (have.color & kBlink) == 0;
+          if (bothBlank || (want.character == have.character && want.color == have.color)) {
+            continue;
+          }
+          if (row != lastRow || column != lastColumn + 1) {
+            out_ += "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+          }
+          if (want.color != shownColor_) {
+            out_ += colorSequence(want.color);
+            shownColor_ = want.color;
+          }
+          out_ += utf8OfCp437(std::string_view(&want.character, 1));
+          have = want;
+          lastRow = row;
+          lastColumn = column;
+        }
+      }
+      out_ += "\x1b[" + std::to_string(screen.cursorRow) + ';' +
+              std::to_string(screen.cursorColumn) + "H\x1b[?25h";
+    }
+    sendOutput();
+  }
+
+  void sendOutput() {
+    if (out_.empty()) return;
+    writeAll(out_.data(), out_.size());
+    out_.clear();
+  }
+
+  // Reads what is available into the input queue, waiting up to `timeoutMs`
+  // (-1: without limit); false on a timeout, an interruption or the end.
+  bool fillInput(int timeoutMs) {
+    pollfd descriptor{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&descriptor, 1, timeoutMs);
+    if (ready <= 0) return false;
+    unsigned char buffer[256];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) {
+      if (count == 0 || (errno != EINTR && errno != EAGAIN)) ended_ = true;
+      return ended_;
+    }
+    input_.insert(input_.end(), buffer, buffer + count);
+    return true;
+  }
+
+  // The next input byte, waiting up to `timeoutMs` (-1: without limit); -1
+  // at the end of the input (the terminal gone) or on a timeout.
+  int nextByte(int timeoutMs) {
+    while (input_.empty()) {
+      if (ended_) return -1;
+      if (!fillInput(timeoutMs)) {
+        if (gResized != 0) flushIfShown();
+        if (timeoutMs >= 0 || ended_) return -1;
+      }
+    }
+    const int byte = input_.front();
+    input_.pop_front();
+    return byte;
+  }
+
+  // An escape sequence of an editing key (ESC [ or ESC O, parameters, a
+  // final byte); a lone Escape or any other sequence is ignored.
+  Key escapeKey() {
+    const int introducer = nextByte(30);
+    if (introducer != '[' && introducer != 'O') return Key{KeyCode::Other, 0};
+    std::string parameters;
+    int final = -1;
+    for (int i = 0; i < 16; ++i) {
+      const int byte = nextByte(30);
+      if (byte < 0) break;
+      if (byte >= 0x40 && byte <= 0x7E) {
+        final = byte;
+        break;
+      }
+      parameters += static_cast<char>(byte);
+    }
+    const std::string first = parameters.substr(0, parameters.find(';'));
+    switch (final) {
+      case 'C':
+        return Key{KeyCode::Right, 0};
+      case 'D':
+        return Key{KeyCode::Left, 0};
+      case 'H':
+        return Key{KeyCode::Home, 0};
+      case 'F':
+        return Key{KeyCode::End, 0};
+      case '~':
+        if (first == "1" || first == "7") return Key{KeyCode::Home, 0};
+        if (first == "4" || first == "8") return Key{KeyCode::End, 0};
+        if (first == "3") return Key{KeyCode::Delete, 0};
+        return Key{KeyCode::Other, 0};
+      default:
+        return Key{KeyCode::Other, 0};
+    }
+  }
+
+  // A character typed in UTF-8, as its code page 437 byte when it has one.
+  Key utf8Key(int lead) {
+    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0) return Key{KeyCode::Other, 0};
+    std::string bytes(1, static_cast<char>(lead));
+    for (int i = 1; i < length; ++i) {
+      const int next = nextByte(30);
+      if (next < 0) return Key{KeyCode::Other, 0};
+      bytes += static_cast<char>(next);
+    }
+    const std::string code = cp437OfUtf8(bytes);
+    if (code.size() != 1 || code[0] == '?') return Key{KeyCode::Other, 0};
+    return Key{KeyCode::Character, code[0]};
+  }
+
+  termios saved_{};
+  struct sigaction previous_[std::size(kHandledSignals)]{};
+  struct sigaction previousResize_ {};
+  const ScreenModel* model_ = nullptr;
+  ScreenModel shown_;
+  int shownColor_ = -1;
+  std::string out_;
+  std::deque<unsigned char> input_;
+  bool ended_ = false;
+  std::chrono::steady_clock::time_point lastFlush_{};
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> makeStandardTerminal() {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    return makePipeTerminal(stdin, stdout);
+  }
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
+      (size.ws_col < kColumns || size.ws_row < kRows)) {
+    throw TerminalTooSmall(
+        "Umbrarium needs a terminal of at least 80 columns and 25 rows; this one has " +
+        std::to_string(size.ws_col) + " columns and " + std::to_string(size.ws_row) + " rows.");
+  }
+  return std::make_unique<RawTerminal>();
+}
+
+}  // namespace umbrarium::console
