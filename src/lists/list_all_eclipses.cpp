@@ -1,11 +1,112 @@
 #include "lists/list_all_eclipses.h"
 
+#include "canon/canon_file.h"
+#include "canon/delta_t.h"
+#include "canon/instants.h"
 #include "console/console.h"
+#include "console/report_sink.h"
+#include "lists/period_list.h"
 
 namespace umbrarium::lists {
 
+namespace {
+
+using console::kLightBar;
+using console::Target;
+
+const std::string kMissingInstant = "-----";
+
+std::string repeated(char character, std::size_t count) {
+  return std::string(count, character);
+}
+
+// The column heads, the rule under them and the line of empty cells.
+const std::string kColumnHeads = "    Date     " + std::string(kLightBar) +
+                                 "   T1       T2       Tm       T3       T4  " +
+                                 std::string(kLightBar) + "  Magn.    Saros";
+const std::string kHeadRule = repeated('_', 13) + std::string(kLightBar) + repeated('_', 43) +
+                              std::string(kLightBar) + repeated('_', 19);
+const std::string kEmptyCells = repeated(' ', 13) + std::string(kLightBar) + repeated(' ', 43) +
+                                std::string(kLightBar) + repeated(' ', 19);
+
+void writeHeader(console::ReportSink& sink, std::string_view timeScaleName) {
+  writeTimeScaleLines(sink, timeScaleName);
+  sink.writeLine(Target::Both, kColumnHeads);
+  sink.writeLine(Target::Both, kHeadRule);
+  sink.writeLine(Target::Both, kEmptyCells);
+}
+
+// "  Instants in UT (U) or in Dynamical Time (D) ": true for D, false for U.
+bool askDynamicalTime(console::Console& console) {
+  for (;;) {
+    console.endLine();
+    const std::string answer =
+        console::upperCase(console.askText("  Instants in UT (U) or in Dynamical Time (D) "));
+    if (answer == "U" || answer == "D") {
+      return answer == "D";
+    }
+    refuseAnswer(console, "Error !", false);
+  }
+}
+
+}  // namespace
+
+const std::string kAllEclipsesTemplate = "##### & ## & &    &    &    &    & & &    ###";
+
+console::TemplateValues allEclipsesRowValues(const canon::EclipseRecord& record,
+                                             double deltaTSeconds) {
+  const canon::EclipseInstants instants = canon::eclipseInstants(record);
+  const auto cell = [&](bool found, double t) {
+    return instantCell(record, found, t, deltaTSeconds, kMissingInstant);
+  };
+  const canon::CalendarDate date =
+      maximumDate(record, instants.maxSettled, instants.tMax, deltaTSeconds);
+  return console::TemplateValues{
+      date.year,
+      monthCell(date.month),
+      date.day,
+      std::string(kLightBar),
+      cell(instants.t1.found, instants.t1.t),
+      cell(instants.t2.found, instants.t2.t),
+      cell(instants.maxSettled, instants.tMax),
+      cell(instants.t3.found, instants.t3.t),
+      cell(instants.t4.found, instants.t4.t),
+      std::string(kLightBar),
+      magnitudeCell(record),
+      record.saros,
+  };
+}
+
+std::string allEclipsesLine(const canon::EclipseRecord& record, double deltaTSeconds) {
+  return console::formatUsing(kAllEclipsesTemplate, allEclipsesRowValues(record, deltaTSeconds));
+}
+
 void listAllEclipses(console::Console& console) {
-  console.writeLine("  This option is not available yet.");
+  console.clearScreen();
+  const double firstYear = askFirstYear(console);
+  const double lastYear = askLastYear(console, firstYear);
+  const bool dynamicalTime = askDynamicalTime(console);
+  const std::string_view timeScaleName = dynamicalTime ? "Dynamical" : "Universal";
+  const bool umbralOnly = askUmbralOnly(console);
+  console::ReportSink sink(console);
+  askListFile(console, sink);
+
+  console.clearScreen();
+  canon::CanonFile canonFile;
+  canonFile.open();
+  int listedCount = 0;
+  scanPeriod(canonFile, firstYear, lastYear, umbralOnly, [&](const canon::EclipseRecord& record) {
+    const double deltaT = dynamicalTime ? 0.0 : canon::deltaTSeconds(record.year, record.month);
+    const console::TemplateValues values = allEclipsesRowValues(record, deltaT);
+    ++listedCount;
+    if (listedCount == 1) {
+      writeHeader(sink, timeScaleName);
+    }
+    sink.writeUsing(Target::Both, kAllEclipsesTemplate, values);
+  });
+  closeListScreen(console, listedCount);
+  canonFile.close();
+  sink.closeFile();
 }
 
 }  // namespace umbrarium::lists

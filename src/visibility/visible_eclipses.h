@@ -1,6 +1,12 @@
+// Option 2: the place menu and the list of the eclipses visible from a place.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "canon/record.h"
+#include "console/numbers.h"
+#include "visibility/places.h"
 
 namespace umbrarium::console {
 class Console;
@@ -8,22 +14,32 @@ class Console;
 
 namespace umbrarium::visibility {
 
-// A geographic place: longitude in degrees, positive west of Greenwich;
-// latitude in degrees, positive north.
-struct Place {
-  std::string name;
-  double longitude = 0;
-  double latitude = 0;
-};
+// The picture of one list line: year, month, day, then T1, h1, T2, h2, Tm, hm,
+// T3, h3, T4, h4 and the magnitude between double and single bars, and the
+// Saros number.
+extern const std::string kVisibleEclipsesTemplate;
 
-// What option 2 keeps from one visit to the next for the whole run: the
-// place chosen last, offered again as "45 - LAST PLACE".
-struct PlaceMemory {
-  Place lastPlace;
-  bool lastPlaceOffered = false;
-};
+// The altitude cell: the altitude rounded to whole degrees (halves to even),
+// right-aligned in 3 characters, as " 35", "  0", " -5", "-12".
+std::string altitudeCell(double altitudeDegrees);
 
-// Option 2: the place menu and the list of eclipses visible from the place.
+// The values of the list line of one eclipse seen from a place, in Universal
+// Time with the record's Delta T, or nothing when the Moon is above the
+// horizon at none of the instants. A contact that the eclipse does not have,
+// or whose computation does not settle, gets blank cells.
+std::optional<console::TemplateValues> visibleEclipseRowValues(const canon::EclipseRecord& record,
+                                                               double deltaTSeconds,
+                                                               const Place& place,
+                                                               const ObserverTerms& terms);
+
+// The list line (76 characters), or nothing when the eclipse is not visible.
+std::optional<std::string> visibleEclipseLine(const canon::EclipseRecord& record,
+                                              double deltaTSeconds, const Place& place,
+                                              const ObserverTerms& terms);
+
+// Option 2: the place menu and the list of eclipses visible from the place,
+// again and again until the user answers 0 at the place menu. `memory` is
+// kept by the caller for the whole run.
 void listVisibleEclipses(console::Console& console, PlaceMemory& memory);
 
 }  // namespace umbrarium::visibility

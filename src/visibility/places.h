@@ -1,0 +1,75 @@
+// The places of option 2: the 43 built-in places, the place menu, the entry of
+// another place, and the latitude terms that the Moon's altitude needs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace umbrarium::console {
+class Console;
+}
+
+namespace umbrarium::visibility {
+
+// A geographic place: longitude in degrees, positive west of Greenwich;
+// latitude in degrees, positive north.
+struct Place {
+  std::string name;
+  double longitude = 0;
+  double latitude = 0;
+};
+
+// What option 2 keeps for the whole run: the place chosen last, and the
+// highest number the place menu accepts (44, or 45 once a place has been
+// chosen in this visit, when "45 - LAST PLACE" is offered).
+struct PlaceMemory {
+  Place lastPlace;
+  std::int16_t highestPlaceChoice = 44;
+};
+
+struct BuiltInPlace {
+  std::string_view name;  // the name shown in the list title
+  double longitude;       // degrees, positive west
+  double latitude;        // degrees, positive north
+};
+
+inline constexpr int kBuiltInPlaceCount = 43;
+inline constexpr std::int16_t kOtherPlaceChoice = 44;
+inline constexpr std::int16_t kLastPlaceChoice = 45;
+
+// The built-in places in menu order: entry i is menu number i + 1.
+extern const std::array<BuiltInPlace, kBuiltInPlaceCount> builtInPlaces;
+
+// The 15 lines of the place menu, printed as they stand.
+extern const std::array<std::string_view, 15> placeMenuLines;
+
+// The built-in place with menu number 1 to 43.
+Place builtInPlace(int number);
+
+// Latitude terms of an observer at sea level on the reference ellipsoid.
+struct ObserverTerms {
+  double latitudeRad = 0;      // geographic latitude phi, radians
+  double reducedLatitude = 0;  // u = atan(b/a tan phi), radians
+  double rhoSinPhi = 0;        // rho sin phi', equatorial radius = 1
+  double rhoCosPhi = 0;        // rho cos phi'
+  double sinLatitude = 0;      // sin phi
+  double cosLatitude = 0;      // cos phi
+};
+
+// Observer terms from a geographic latitude.
+//   Given: latitude in degrees (positive north). Returns: ObserverTerms, with
+//   rho sin phi' and rho cos phi' in equatorial radii, for height 0.
+//   Method: reduced latitude u with tan u = (b/a) tan phi, b/a = 0.99664719;
+//   rho sin phi' = (b/a) sin u, rho cos phi' = cos u (Meeus, Astronomical
+//   Algorithms, ch. 11).
+ObserverTerms observerTerms(double latitudeDegrees);
+
+// Shows the place menu and reads the choice. Returns false when the user
+// answered 0 (leave option 2); otherwise sets `place` to the chosen place,
+// clears the screen, prints one empty line and returns true. `firstShow` is
+// true when option 2 has just been entered from the main menu.
+bool choosePlace(console::Console& console, PlaceMemory& memory, Place& place, bool firstShow);
+
+}  // namespace umbrarium::visibility
