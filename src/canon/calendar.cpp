@@ -28,6 +28,14 @@ double hoursAfterReferenceDate(const EclipseRecord& record, double t, double del
   return record.referenceHour + t - deltaTSeconds / 3600;
 }
 
+// True for dates before 1582 October 15, the first day of the Gregorian calendar.
+bool isJulianCalendarDate(double year, std::int16_t month, double day) {
+  if (year != 1582) {
+    return year < 1582;
+  }
+  return month < 10 || (month == 10 && day < 15);
+}
+
 }  // namespace
 
 double floorMod(double x, double y) {
@@ -56,8 +64,10 @@ std::string formatHoursMinutes(double hours) {
 // Given: year (astronomical), month 1 to 12, day of the month.
 // Returns: Julian Day (ends in .5).
 // Method: Meeus, Astronomical Algorithms, chapter 7; Julian calendar for
-// dates before 1582 October (year + month / 12 below 1582.75), Gregorian
-// from then on.
+// dates before 1582 October 15, Gregorian from then on, the same change of
+// calendar as calendarDateOfJulianDay so that every date converts both ways
+// (a test on year + month / 12 alone would count September and the first
+// days of October 1582 as Gregorian and move them by ten days).
 double julianDayOfDate(double year, std::int16_t month, double day) {
   double y = year;
   int m = month;
@@ -67,7 +77,7 @@ double julianDayOfDate(double year, std::int16_t month, double day) {
   }
   const double a = std::floor(y / 100);
   double b = 2 - a + std::floor(a / 4);
-  if (year + month / 12.0 < 1582.75) {
+  if (isJulianCalendarDate(year, month, day)) {
     b = 0;
   }
   return std::floor(365.25 * y + 1722519) + std::floor(30.6001 * (m + 1)) + day + b - 1524.5;
