@@ -26,10 +26,13 @@ struct Contact {
 };
 
 struct EclipseInstants {
-  double tMax = 0;
-  PassValues maxPass;
+  double tMax = 0;     // hours from the reference instant
+  PassValues maxPass;  // values of the maximum's last pass, before its correction
+  // False when the maximum's iteration did not settle within kMaximumPasses
+  // passes (or the Moon does not move relative to the shadow); tMax is then
+  // the last estimate and no contact is sought.
   bool maxSettled = true;
-  Contact t1, t2, t3, t4;
+  Contact t1, t2, t3, t4;  // T1 and T4 for kinds 1 and 2, T2 and T3 for kind 1
 };
 
 struct MaximumResult {
@@ -42,8 +45,13 @@ struct ContactsResult {
   Contact t1, t2, t3, t4;
 };
 
+// The instant of least distance of the Moon's centre from the shadow's centre.
 MaximumResult findMaximum(const EclipseRecord& record);
+// The contacts of the record's kind, started from the maximum's last pass;
+// a contact whose path misses its circle or whose iteration does not settle
+// is not found.
 ContactsResult findContacts(const EclipseRecord& record, double tMax, const PassValues& maxPass);
+// findMaximum, then findContacts when the maximum settled.
 EclipseInstants eclipseInstants(const EclipseRecord& record);
 
 }  // namespace umbrarium::canon
