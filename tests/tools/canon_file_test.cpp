@@ -24,7 +24,7 @@ using testing::committedCanonPath;
 using testing::julianDayAt;
 using testing::readFileBytes;
 
-TEST(CommittedCanon, HasTheEclipsesOfTheRangeInCrLfLines) {
+TEST(GeneratedCanon, HasTheEclipsesOfTheRangeInCrLfLines) {
   const std::string bytes = readFileBytes(committedCanonPath());
   ASSERT_FALSE(bytes.empty()) << "no canon at " << committedCanonPath();
   std::size_t crlf = 0, bareLf = 0, bareCr = 0;
@@ -47,7 +47,7 @@ TEST(CommittedCanon, HasTheEclipsesOfTheRangeInCrLfLines) {
   }
 }
 
-TEST(CommittedCanon, EveryLineSettlesWithTheContactsOfItsKindInChronologicalOrder) {
+TEST(GeneratedCanon, EveryLineSettlesWithTheContactsOfItsKindInChronologicalOrder) {
   const auto& lines = committedCanonLines();
   ASSERT_EQ(lines.size(), 14459u);
   double previousMaximum = -1e99;
@@ -118,7 +118,7 @@ canon::EclipseRecord lineOfDate(int year, int month, int day) {
   return canon::EclipseRecord{};
 }
 
-TEST(CommittedCanon, AnchorsInUniversalTime) {
+TEST(GeneratedCanon, AnchorsInUniversalTime) {
   const canon::EclipseRecord nov2003 = lineOfDate(2003, 11, 9);
   ASSERT_EQ(nov2003.year, 2003);
   const double deltaT = canon::deltaTSeconds(nov2003.year, nov2003.month);
@@ -138,7 +138,7 @@ TEST(CommittedCanon, AnchorsInUniversalTime) {
   EXPECT_NEAR(canon::readCanonNumber(aug2007.penumbralMagnitudeText), 2.4526, 6e-4);
 }
 
-TEST(CommittedCanon, SarosSeriesAreCompleteWithinTheirBand) {
+TEST(GeneratedCanon, SarosSeriesAreCompleteWithinTheirBand) {
   const double saros = 6585.32;  // days
   const double start = canon::julianDayOfDate(-1999, 1, 1);
   const double end = canon::julianDayOfDate(4001, 1, 1);

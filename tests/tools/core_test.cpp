@@ -14,7 +14,7 @@
 namespace umbrarium::generator {
 namespace {
 
-TEST(ShadowGeometry, XGrowsWestAndYNorthAndTheirNormIsTheSeparation) {
+TEST(GeneratorGeometry, XGrowsWestAndYNorthAndTheirNormIsTheSeparation) {
   // The Sun at RA 0, Dec 0: the shadow's centre at RA 180, Dec 0.
   const ApparentPosition sun{0.0, 0.0, 1.0};
   struct Case {
@@ -44,7 +44,7 @@ TEST(ShadowGeometry, XGrowsWestAndYNorthAndTheirNormIsTheSeparation) {
   EXPECT_GT(o.yDeg, 0.0);  // and north of it
 }
 
-TEST(ShadowGeometry, RadiiByDanjonsRule) {
+TEST(GeneratorGeometry, RadiiByDanjonsRule) {
   // Moon at 384400 km, Sun at 1 au.
   const double parallax = moonParallaxDeg(384400.0 / kAstronomicalUnitKm);
   EXPECT_NEAR(parallax * 3600.0, 3422.595, 0.001);
@@ -60,7 +60,7 @@ TEST(ShadowGeometry, RadiiByDanjonsRule) {
               1.0100852 * 3422.595 - 959.63 + 8.794148, 0.002);
 }
 
-TEST(EclipseMagnitudes, KindFollowsTheThresholds) {
+TEST(GeneratorMagnitudes, KindFollowsTheThresholds) {
   struct Case {
     double penumbral, umbral;
     int kind;
@@ -76,7 +76,7 @@ TEST(EclipseMagnitudes, KindFollowsTheThresholds) {
   EXPECT_DOUBLE_EQ(m.umbral, (0.7 + 0.25 - 0.3) / 0.5);
 }
 
-TEST(SarosNumber, KnownSeries) {
+TEST(GeneratorSaros, KnownSeries) {
   EXPECT_EQ(sarosNumber(2454340.9434), 128);  // 2007 Aug 28
   EXPECT_EQ(sarosNumber(2452952.5555), 126);  // 2003 Nov 9
   // One Saros (223 lunations) later the same series, one Inex (358) later the
@@ -88,7 +88,7 @@ TEST(SarosNumber, KnownSeries) {
   EXPECT_EQ(sarosNumber(2454340.9434 - 358 * month), 127);
 }
 
-TEST(FitOnGrids, ReproducesAPolynomialOnItsGridAndAbsorbsRounding) {
+TEST(GeneratorFit, ReproducesAPolynomialOnItsGridAndAbsorbsRounding) {
   std::vector<double> t, v;
   for (int i = 0; i <= 48; ++i) {
     t.push_back(-4.0 + i / 6.0);
@@ -117,7 +117,7 @@ TEST(FitOnGrids, ReproducesAPolynomialOnItsGridAndAbsorbsRounding) {
   EXPECT_LT(worstFit, 0.5 * worstDropped);
 }
 
-TEST(CanonLineText, DecimalsSignsAndMagnitudeRule) {
+TEST(GeneratorLineText, DecimalsSignsAndMagnitudeRule) {
   EXPECT_EQ(decimalText(1234567, 7), "0.1234567");
   EXPECT_EQ(decimalText(-5, 7), "-0.0000005");
   EXPECT_EQ(decimalText(-12345678, 7), "-1.2345678");
@@ -143,7 +143,7 @@ TEST(CanonLineText, DecimalsSignsAndMagnitudeRule) {
   for (const Case& c : penumbral) EXPECT_EQ(penumbralMagnitudeText(c.magnitude, c.kind), c.text);
 }
 
-TEST(CanonLineText, FieldsLandInTheirColumnsAndTheReaderGetsThemBack) {
+TEST(GeneratorLineText, FieldsLandInTheirColumnsAndTheReaderGetsThemBack) {
   CanonLine line;
   line.year = -1999;
   line.month = 6;
@@ -201,7 +201,7 @@ TEST(CanonLineText, FieldsLandInTheirColumnsAndTheReaderGetsThemBack) {
   }
 }
 
-TEST(CanonLineText, AValueTooWideForItsColumnsIsRefused) {
+TEST(GeneratorLineText, AValueTooWideForItsColumnsIsRefused) {
   CanonLine line;
   line.year = 2000;
   line.month = 1;

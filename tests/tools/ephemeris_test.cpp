@@ -60,7 +60,7 @@ double distanceOnEphemeris(const Ephemeris& e, double jd) {
   return std::hypot(o.xDeg, o.yDeg);
 }
 
-TEST(Regeneration, SampleYearsAreIdenticalToTheCommittedLines) {
+TEST(CanonRegeneration, SampleYearsAreIdenticalToTheCommittedLines) {
   const Ephemeris ephemeris(kDefaultEphemerisPath);
   for (int year : {-1999, 1582, 2007, 4000}) {
     const std::vector<std::string> expected = committedLinesOfYears(year, year);
@@ -69,7 +69,7 @@ TEST(Regeneration, SampleYearsAreIdenticalToTheCommittedLines) {
   }
 }
 
-TEST(Regeneration, WorkerProcessesGiveTheSameLinesInOrder) {
+TEST(CanonRegeneration, WorkerProcessesGiveTheSameLinesInOrder) {
   GeneratorOptions options;
   options.firstYear = 1999;
   options.lastYear = 2010;
@@ -81,7 +81,7 @@ TEST(Regeneration, WorkerProcessesGiveTheSameLinesInOrder) {
   EXPECT_EQ(lastFraction, 1.0);
 }
 
-TEST(Regeneration, TheProgramWritesTheCommittedBytes) {
+TEST(CanonRegeneration, TheProgramWritesTheCommittedBytes) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("tenebra_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -93,7 +93,7 @@ TEST(Regeneration, TheProgramWritesTheCommittedBytes) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(Fit, PolynomialsFollowTheEphemerisWithinFourHours) {
+TEST(GeneratedCanonFit, PolynomialsFollowTheEphemerisWithinFourHours) {
   const Ephemeris ephemeris(kDefaultEphemerisPath);
   const auto& lines = committedCanonLines();
   std::vector<double> xy, radii, rightAscension, declination, parallax;  // arc seconds
@@ -128,7 +128,7 @@ TEST(Fit, PolynomialsFollowTheEphemerisWithinFourHours) {
   EXPECT_LE(worst(parallax), 0.05);
 }
 
-TEST(OnTheEphemeris, MaximumAndUmbralContactsOfTheProgramMatchTheEphemeris) {
+TEST(CanonOnTheEphemeris, MaximumAndUmbralContactsOfTheProgramMatchTheEphemeris) {
   const Ephemeris ephemeris(kDefaultEphemerisPath);
   const auto& lines = committedCanonLines();
   std::vector<double> maximumSeconds, contactSeconds;
@@ -177,7 +177,7 @@ TEST(OnTheEphemeris, MaximumAndUmbralContactsOfTheProgramMatchTheEphemeris) {
   EXPECT_LE(worst(contactSeconds), 2.0);
 }
 
-TEST(MissingEphemeris, TheGeneratorRefusesToRun) {
+TEST(GeneratorWithoutEphemeris, TheGeneratorRefusesToRun) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("no_ephemeris_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);

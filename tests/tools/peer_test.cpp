@@ -84,7 +84,7 @@ int libraryTypeOfKind(int kind) {
   return kind == 1 ? SE_ECL_TOTAL : kind == 2 ? SE_ECL_PARTIAL : SE_ECL_PENUMBRAL;
 }
 
-TEST(AgainstTheLibrary, SameEclipsesOverTheWholeRange) {
+TEST(CanonAgainstSwissEphemeris, SameEclipsesOverTheWholeRange) {
   const Ephemeris ephemeris(kDefaultEphemerisPath);
   ephemeris.moon(2451545.0);  // the files are there: no silent fall back below
   const std::vector<CanonEclipse> ours = canonEclipses();
@@ -125,7 +125,7 @@ TEST(AgainstTheLibrary, SameEclipsesOverTheWholeRange) {
   EXPECT_EQ(matched, 14459u);
 }
 
-TEST(AgainstTheLibrary, TypesMagnitudesContactsMaximaAndSaros) {
+TEST(CanonAgainstSwissEphemeris, TypesMagnitudesContactsMaximaAndSaros) {
   const Ephemeris ephemeris(kDefaultEphemerisPath);
   ephemeris.moon(2451545.0);
   const std::vector<CanonEclipse> ours = canonEclipses();
