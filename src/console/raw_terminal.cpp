@@ -14,6 +14,8 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/framebuffer.h"
+#include "console/picture_output.h"
 #include "console/standard_terminal.h"
 
 namespace umbrarium::console {
@@ -185,6 +187,20 @@ class RawTerminal : public Terminal {
 
   bool readLine(std::string&) override { return false; }
 
+  // The graphics screen: a Sixel image when the terminal draws Sixel
+  // graphics, otherwise the braille picture in the text area.
+  void showPicture(const Framebuffer& picture) override {
+    flushIfShown();
+    if (sixelSupport_ < 0) sixelSupport_ = askSixelSupport() ? 1 : 0;
+    if (sixelSupport_ == 1) {
+      out_ += "\x1b[1;1H" + sixelImage(picture);
+    } else {
+      out_ += cellPictureText(braillePicture(picture, kColumns), 1);
+    }
+    sendOutput();
+    forgetShown();
+  }
+
  private:
   // The display is unknown (after a clear or a resize): every non-blank
   // cell of the model is drawn again.
@@ -244,6 +260,29 @@ class RawTerminal : public Terminal {
     if (out_.empty()) return;
     writeAll(out_.data(), out_.size());
     out_.clear();
+  }
+
+  // Asks once with the primary device attributes query (ESC [ c) whether
+  // the terminal draws Sixel graphics (attribute 4 in its reply), waiting
+  // half a second at most. Keys typed meanwhile stay queued; the reply is
+  // taken out of the queue.
+  bool askSixelSupport() {
+    writeAll("\x1b[c", 3);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    for (;;) {
+      const std::string queued(input_.begin(), input_.end());
+      const std::size_t start = queued.find("\x1b[?");
+      const std::size_t stop = start == std::string::npos ? start : queued.find('c', start);
+      if (stop != std::string::npos) {
+        input_.erase(input_.begin() + static_cast<std::ptrdiff_t>(start),
+                     input_.begin() + static_cast<std::ptrdiff_t>(stop + 1));
+        return deviceAttributesListSixel(queued.substr(start, stop + 1 - start));
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      fillInput(static_cast<int>(left.count()));
+    }
   }
 
   // Reads what is available into the input queue, waiting up to `timeoutMs`
@@ -337,6 +376,7 @@ class RawTerminal : public Terminal {
   std::string out_;
   std::deque<unsigned char> input_;
   bool ended_ = false;
+  int sixelSupport_ = -1;  // not asked yet; then 0 or 1
   std::chrono::steady_clock::time_point lastFlush_{};
 };
 
