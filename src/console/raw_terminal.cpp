@@ -389,9 +389,8 @@ std::unique_ptr<Terminal> makeStandardTerminal() {
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
       (size.ws_col < kColumns || size.ws_row < kRows)) {
-    throw TerminalTooSmall(
-        "Umbrarium needs a terminal of at least 80 columns and 25 rows; this one has " +
-        std::to_string(size.ws_col) + " columns and " + std::to_string(size.ws_row) + " rows.");
+    throw TerminalTooSmall("Umbrarium needs an 80 x 25 terminal; this one is " +
+                           std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) + ".");
   }
   return std::make_unique<RawTerminal>();
 }

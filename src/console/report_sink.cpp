@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "console/console.h"
 
@@ -14,6 +16,17 @@ bool toScreen(Target target) {
 }
 bool toFile(Target target) {
   return target == Target::File || target == Target::Both;
+}
+
+// The canon file that the options read from the same directory. A list file
+// of that name (in any case, or another name for the same file) would
+// destroy it, so it is refused.
+constexpr const char* kCanonFileName = "TENEBRA.TXT";
+
+bool isCanonFile(const std::string& name) {
+  if (upperCase(name) == kCanonFileName) return true;
+  std::error_code error;
+  return std::filesystem::equivalent(name, kCanonFileName, error) && !error;
 }
 
 }  // namespace
@@ -31,19 +44,20 @@ ReportSink::~ReportSink() {
 
 void ReportSink::openFile(const std::string& name) {
   closeFile();
-  const std::string prefix = "Cannot create the list file \"" + name + "\": ";
+  const auto failure = [&name](const std::string& reason) {
+    return FatalFileError("Cannot create the list file " + name + " (" + reason + ")");
+  };
   if (name.find_first_of("/\\") != std::string::npos) {
-    throw FatalFileError(prefix + "a path separator is not allowed in the name");
+    throw failure("path separator in the name");
   }
-  if (name.find('\0') != std::string::npos || name.empty()) {
-    throw FatalFileError(prefix + "not a valid file name");
-  }
+  if (name.empty() || name.find('\0') != std::string::npos) throw failure("not a valid name");
+  if (isCanonFile(name)) throw failure("that is the canon file");
   errno = 0;
   file_.open(name, std::ios::binary | std::ios::out | std::ios::trunc);
   if (!file_.is_open()) {
     const int error = errno;
     file_.clear();
-    throw FatalFileError(prefix + (error != 0 ? std::strerror(error) : "not a valid file name"));
+    throw failure(error != 0 ? std::strerror(error) : "not a valid name");
   }
   fileName_ = name;
   fileColumn_ = 1;
@@ -61,7 +75,7 @@ void ReportSink::closeFile() {
   const std::string name = std::move(fileName_);
   fileName_.clear();
   fileColumn_ = 1;
-  if (failed) throw FatalFileError("Cannot write the list file \"" + name + "\"");
+  if (failed) throw FatalFileError("Cannot write the list file " + name);
 }
 
 void ReportSink::fileWrite(std::string_view text) {
@@ -77,7 +91,7 @@ void ReportSink::fileEndLine() {
     file_.close();
     file_.clear();
     fileName_.clear();
-    throw FatalFileError("Cannot write the list file \"" + name + "\"");
+    throw FatalFileError("Cannot write the list file " + name);
   }
 }
 

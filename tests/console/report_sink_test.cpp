@@ -101,14 +101,15 @@ TEST_F(ReportSinkTest, AnExistingFileIsReplaced) {
 
 TEST_F(ReportSinkTest, NamesThatCannotBeCreatedStopWithTheReason) {
   fs::create_directory("FOLDER.TXT");
+  std::ofstream("TENEBRA.TXT") << "canon\r\n";
+  fs::create_symlink("TENEBRA.TXT", "CANON.TXT");
   const struct {
     const char* name;
     const char* reason;
   } cases[] = {
-      {"sub/LIST.TXT", "path separator"},
-      {"..\\LIST.TXT", "path separator"},
-      {"/tmp/LIST.TXT", "path separator"},
-      {"FOLDER.TXT", "Is a directory"},
+      {"sub/LIST.TXT", "path separator"},  {"tenebra.TXT", "canon file"},
+      {"CANON.TXT", "canon file"},         {"..\\LIST.TXT", "path separator"},
+      {"/tmp/LIST.TXT", "path separator"}, {"FOLDER.TXT", "Is a directory"},
   };
   for (const auto& c : cases) {
     ReportSink sink(console);
@@ -123,6 +124,7 @@ TEST_F(ReportSinkTest, NamesThatCannotBeCreatedStopWithTheReason) {
     EXPECT_FALSE(sink.hasFile());
   }
   EXPECT_FALSE(fs::exists("sub"));
+  EXPECT_EQ(fileBytes("TENEBRA.TXT"), "canon\r\n");
 }
 
 }  // namespace

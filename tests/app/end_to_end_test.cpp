@@ -1,0 +1,283 @@
+// The built program run as a user runs it: with its answers piped through
+// standard input, and at a real terminal (a tmux pane) where keys are typed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Runs a shell command; its exit status, or -1 when it did not exit.
+int shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// An empty folder of its own for each test, removed afterwards.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& tag)
+      : path_(fs::temp_directory_path() / ("umbrarium-" + tag + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct PipeRun {
+  int status = -1;
+  std::string output;
+};
+
+// The program in `folder`, its standard input a file holding `answers`.
+PipeRun runPiped(const fs::path& folder, const std::string& answers) {
+  writeFile(folder / "answers.in", answers);
+  PipeRun run;
+  run.status = shell("cd " + quoted(folder) + " && timeout 60 " + quoted(UMBRARIUM_PROGRAM) +
+                     " < answers.in > screen.out 2> errors.out");
+  run.output = readFile(folder / "screen.out");
+  return run;
+}
+
+void expectPlainText(const std::string& output) {
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << "escape sequence in the output";
+  EXPECT_EQ(output.find('\a'), std::string::npos) << "bell in the output";
+}
+
+TEST(PipedAnswers, ChoiceZeroPrintsTheScreenAsTextAndEndsWithStatus0) {
+  TempFolder folder("pipe-zero");
+  const PipeRun run = runPiped(folder.path(), "0\n");
+  EXPECT_EQ(run.status, 0);
+  expectPlainText(run.output);
+  EXPECT_EQ(run.output.rfind("\n             U m b r a r i u m\n", 0), 0u) << run.output;
+  EXPECT_NE(run.output.find("\n              5 - Read me (Remarks about this program)\n"),
+            std::string::npos);
+  const std::string last = "  Your Choice = ? 0\n";
+  ASSERT_GE(run.output.size(), last.size());
+  EXPECT_EQ(run.output.substr(run.output.size() - last.size()), last);
+}
+
+TEST(PipedAnswers, EmptyInputAndWrongAnswersEndWithStatus0) {
+  TempFolder folder("pipe-empty");
+  PipeRun run = runPiped(folder.path(), "");
+  EXPECT_EQ(run.status, 0);
+  expectPlainText(run.output);
+  EXPECT_NE(run.output.find("  Your Choice = ?\n"), std::string::npos);
+
+  run = runPiped(folder.path(), "abc\r\n99999\n");
+  EXPECT_EQ(run.status, 0);
+  expectPlainText(run.output);
+  EXPECT_NE(run.output.find("  Your Choice = ? abc\nRedo from start\n? 99999\nOverflow\n"
+                            "Redo from start\n?\n"),
+            std::string::npos)
+      << run.output;
+}
+
+TEST(PipedAnswers, AMissingCanonFileStopsWithItsReasonAndANonZeroStatus) {
+  TempFolder folder("pipe-missing");
+  const PipeRun run = runPiped(folder.path(), "1\n2007\n2007\nU\nA\nN\n");
+  EXPECT_NE(run.status, 0);
+  expectPlainText(run.output);
+  const std::string stop = "File not found\nHit any key to return to system\n";
+  ASSERT_GE(run.output.size(), stop.size());
+  EXPECT_EQ(run.output.substr(run.output.size() - stop.size()), stop) << run.output;
+}
+
+TEST(PipedAnswers, AListFileNameWithAPathSeparatorStopsTheProgram) {
+  TempFolder folder("pipe-badname");
+  const PipeRun run = runPiped(folder.path(), "1\n2007\n2007\nU\nA\nY\nsub/list\n");
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find("Cannot create the list file sub/list.TXT (path separator in the "
+                            "name)\nHit any key to return to system\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_FALSE(fs::exists(folder.path() / "sub"));
+}
+
+TEST(PipedAnswers, BarsAreUtf8OnTheScreenAndCodePage437InTheListFile) {
+  const fs::path canon = fs::path(UMBRARIUM_SOURCE_DIR) / "data" / "TENEBRA.TXT";
+  if (!fs::exists(canon)) GTEST_SKIP() << "no canon file at " << canon;
+  TempFolder folder("pipe-bars");
+  fs::copy_file(canon, folder.path() / "TENEBRA.TXT");
+  const PipeRun run = runPiped(folder.path(), "1\n2007\n2007\nU\nA\nY\nL2007\n\n0\n");
+  EXPECT_EQ(run.status, 0);
+  expectPlainText(run.output);
+  EXPECT_NE(run.output.find("\xE2\x94\x82"), std::string::npos);  // │
+  EXPECT_EQ(run.output.find('\xB3'), std::string::npos);
+  const std::string list = readFile(folder.path() / "L2007.TXT");
+  EXPECT_NE(list.find('\xB3'), std::string::npos);
+  EXPECT_EQ(list.find("\xE2\x94\x82"), std::string::npos);
+  ASSERT_GE(list.size(), 2u);
+  EXPECT_EQ(list.substr(list.size() - 2), "\r\n");
+}
+
+// A detached tmux server of its own with one pane running a script.
+class TmuxPane {
+ public:
+  TmuxPane(const fs::path& folder, int columns, int rows)
+      : socket_("umbrarium-e2e-" + std::to_string(::getpid())), folder_(folder) {
+    // The script records the terminal modes before and after the program,
+    // and the program's exit status, then keeps the pane open.
+    writeFile(folder_ / "run.sh",
+              "echo BEFORE-MARKER\n"
+              "stty -g > modes-before.txt\n"
+              "sh -c 'echo $$ > pid.txt; exec \"$0\"' " +
+                  quoted(UMBRARIUM_PROGRAM) +
+                  "\n"
+                  "echo $? > status.tmp\n"
+                  "stty -g > modes-after.txt\n"
+                  "mv status.tmp status.txt\n"
+                  "exec sleep 120\n");
+    started_ = tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+                    " -c " + quoted(folder_) + " 'sh run.sh'") == 0;
+  }
+  ~TmuxPane() { tmux("kill-server"); }
+
+  bool started() const { return started_; }
+
+  std::string capture(bool withColours = false) {
+    const fs::path out = folder_ / "pane.txt";
+    tmux(std::string("capture-pane -p ") + (withColours ? "-e " : "") + "> " + quoted(out));
+    return readFile(out);
+  }
+
+  void sendKeys(const std::string& keys) { tmux("send-keys " + keys); }
+
+  // Waits up to 20 s for the condition.
+  static bool waitFor(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+  }
+  bool waitForText(const std::string& text) {
+    return waitFor([&] { return capture().find(text) != std::string::npos; });
+  }
+  // The program's exit status once it has ended, or -1.
+  int waitForStatus() {
+    if (!waitFor([&] { return fs::exists(folder_ / "status.txt"); })) return -1;
+    return std::stoi(readFile(folder_ / "status.txt"));
+  }
+  bool modesRestored() {
+    return readFile(folder_ / "modes-before.txt") == readFile(folder_ / "modes-after.txt") &&
+           !readFile(folder_ / "modes-before.txt").empty();
+  }
+  pid_t programPid() { return static_cast<pid_t>(std::stoi(readFile(folder_ / "pid.txt"))); }
+
+ private:
+  int tmux(const std::string& arguments) {
+    return shell("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null");
+  }
+
+  std::string socket_;
+  fs::path folder_;
+  bool started_ = false;
+};
+
+class AtATerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (shell("command -v tmux > /dev/null") != 0) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+TEST_F(AtATerminal, MenuAnswersAndChoiceZeroGiveTheTerminalBack) {
+  TempFolder folder("tty-menu");
+  TmuxPane pane(folder.path(), 100, 30);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitForText("Your Choice = ?")) << pane.capture();
+
+  std::string screen = pane.capture();
+  EXPECT_EQ(screen.rfind("\n             U m b r a r i u m\n", 0), 0u) << screen;
+  EXPECT_NE(screen.find("\n              0 - Stop (exit program)\n"), std::string::npos);
+  EXPECT_EQ(screen.find("BEFORE-MARKER"), std::string::npos) << "not on the alternate screen";
+  // The title in bright yellow (colour 14), the subtitle in bright green (10).
+  const std::string coloured = pane.capture(true);
+  EXPECT_NE(coloured.find("\x1b[93mU"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1b[92m"), std::string::npos);
+
+  pane.sendKeys("abc Enter");
+  ASSERT_TRUE(pane.waitForText("Redo from start"));
+  pane.sendKeys("9999 0 Enter");
+  ASSERT_TRUE(pane.waitForText("Overflow")) << pane.capture();
+  // Editing keys: "x7", Home and Delete leave "7", End and Backspace leave
+  // nothing, then 0.
+  pane.sendKeys("x 7 Home DC End BSpace 0 Enter");
+  EXPECT_EQ(pane.waitForStatus(), 0);
+  EXPECT_TRUE(pane.modesRestored());
+  screen = pane.capture();
+  EXPECT_NE(screen.find("BEFORE-MARKER"), std::string::npos) << "main screen not restored";
+  EXPECT_EQ(screen.find("U m b r a r i u m"), std::string::npos);
+}
+
+TEST_F(AtATerminal, CtrlCAndSigtermGiveTheTerminalBack) {
+  {
+    TempFolder folder("tty-ctrlc");
+    TmuxPane pane(folder.path(), 100, 30);
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.waitForText("Your Choice = ?"));
+    pane.sendKeys("1 2 C-c");
+    EXPECT_EQ(pane.waitForStatus(), 130);
+    EXPECT_TRUE(pane.modesRestored());
+    EXPECT_NE(pane.capture().find("BEFORE-MARKER"), std::string::npos);
+  }
+  {
+    TempFolder folder("tty-sigterm");
+    TmuxPane pane(folder.path(), 100, 30);
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.waitForText("Your Choice = ?"));
+    ASSERT_EQ(::kill(pane.programPid(), SIGTERM), 0);
+    EXPECT_EQ(pane.waitForStatus(), 128 + SIGTERM);
+    EXPECT_TRUE(pane.modesRestored());
+    EXPECT_NE(pane.capture().find("BEFORE-MARKER"), std::string::npos);
+  }
+}
+
+TEST_F(AtATerminal, ATerminalSmallerThan80By25GetsOneLineAndANonZeroStatus) {
+  TempFolder folder("tty-small");
+  TmuxPane pane(folder.path(), 70, 20);
+  ASSERT_TRUE(pane.started());
+  EXPECT_EQ(pane.waitForStatus(), 1);
+  EXPECT_TRUE(pane.modesRestored());
+  const std::string screen = pane.capture();
+  EXPECT_NE(screen.find("Umbrarium needs an 80 x 25 terminal; this one is 70 x 20."),
+            std::string::npos)
+      << screen;
+}
+
+}  // namespace
