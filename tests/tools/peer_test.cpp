@@ -92,7 +92,7 @@ TEST(CanonAgainstSwissEphemeris, SameEclipsesOverTheWholeRange) {
 
   const double start = canon::julianDayOfDate(-1999, 1, 1) - 40.0;
   const double end = canon::julianDayOfDate(4001, 1, 1) + 40.0;
-  std::size_t inRange = 0, matched = 0, next = 0;
+  std::size_t inRange = 0, matched = 0, next = 0, typeDifferences = 0;
   std::vector<double> maximumSeconds;
   double t = start;
   for (;;) {
@@ -108,7 +108,15 @@ TEST(CanonAgainstSwissEphemeris, SameEclipsesOverTheWholeRange) {
     }
     if (next < ours.size() && std::fabs(ours[next].maximum - e.maximum) < 1.0) {
       ++matched;
-      maximumSeconds.push_back(std::fabs(ours[next].maximum - e.maximum) * kSecondsPerDay);
+      const CanonEclipse& c = ours[next];
+      maximumSeconds.push_back(std::fabs(c.maximum - e.maximum) * kSecondsPerDay);
+      if (libraryTypeOfKind(c.record.kind) != e.type) {
+        // Only eclipses at the edge of a type may differ.
+        ++typeDifferences;
+        const double umbral = canon::readCanonNumber(c.record.umbralMagnitudeText);
+        EXPECT_TRUE(std::fabs(umbral) <= 0.001 || std::fabs(umbral - 1.0) <= 0.001)
+            << committedCanonLines()[next].substr(0, 38) << ", library type " << e.type;
+      }
       ++next;
     } else {
       ADD_FAILURE() << "only in the library: TT JD " << e.maximum;
@@ -118,9 +126,9 @@ TEST(CanonAgainstSwissEphemeris, SameEclipsesOverTheWholeRange) {
     ADD_FAILURE() << "only in the canon: " << committedCanonLines()[next].substr(0, 38);
   }
   std::printf(
-      "library eclipses in -1999..4000: %zu, matched one to one: %zu; maximum "
-      "difference worst %.1f s, median %.1f s\n",
-      inRange, matched, worst(maximumSeconds), median(maximumSeconds));
+      "library eclipses in -1999..4000: %zu, matched one to one: %zu, of another type: %zu; "
+      "maximum difference worst %.1f s, median %.1f s\n",
+      inRange, matched, typeDifferences, worst(maximumSeconds), median(maximumSeconds));
   EXPECT_EQ(inRange, 14459u);
   EXPECT_EQ(matched, 14459u);
 }
