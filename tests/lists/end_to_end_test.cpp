@@ -143,7 +143,8 @@ TEST(EndToEndTerminal, OptionOneOnAPseudoTerminal) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(folder.readFile("TTY.TXT"), golden("tests/lists/golden/ALL-2001-2010-UT.TXT"));
   // The terminal front end draws the screen word by word with cursor moves.
-  EXPECT_NE(output.find("Universal"), std::string::npos);
+  EXPECT_NE(output.find("Continue"), std::string::npos);
+  EXPECT_NE(output.find("1.2562"), std::string::npos);  // the last eclipse, 2010 Dec 21
   EXPECT_NE(output.find("\x1b["), std::string::npos);
 }
 
