@@ -1,6 +1,7 @@
 #include "generator/generate.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,18 @@ struct Worker {
   bool open = false;
 };
 
+// Ends the workers already started (after a failure to start the others).
+void stopWorkers(const std::vector<Worker>& workers) {
+  for (const Worker& w : workers) {
+    if (w.pid <= 0) continue;
+    ::close(w.fd);
+    ::kill(w.pid, SIGTERM);
+    int status = 0;
+    while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
 std::size_t countLines(const std::vector<Worker>& workers) {
   std::size_t lines = 0;
   for (const Worker& w : workers) {
@@ -105,9 +118,17 @@ std::vector<std::string> generateCanon(const GeneratorOptions& options,
     const long first = range.first + total * i / count;
     const long last = range.first + total * (i + 1) / count - 1;
     int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("cannot create a pipe for a worker");
+    if (::pipe(fds) != 0) {
+      stopWorkers(workers);
+      throw std::runtime_error("cannot create a pipe for a worker");
+    }
     const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("cannot start a worker process");
+    if (pid < 0) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      stopWorkers(workers);
+      throw std::runtime_error("cannot start a worker process");
+    }
     if (pid == 0) {
       ::close(fds[0]);
       for (int j = 0; j < i; ++j) ::close(workers[static_cast<std::size_t>(j)].fd);
@@ -168,11 +189,14 @@ std::vector<std::string> generateCanon(const GeneratorOptions& options,
       rest.remove_prefix(end + 1);
     }
   }
-  // The workers' parts follow each other in time: check the order of years.
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (canon::canonLineYear(lines[i]) < canon::canonLineYear(lines[i - 1])) {
-      throw std::runtime_error("canon lines out of chronological order");
-    }
+  // The workers' parts follow each other in time: check the order of the
+  // reference instants.
+  double previous = -1e99;
+  for (const std::string& line : lines) {
+    const canon::EclipseRecord r = canon::parseEclipseRecord(line);
+    const double instant = canon::julianDayOfDate(r.year, r.month, r.day) + r.referenceHour / 24.0;
+    if (instant <= previous) throw std::runtime_error("canon lines out of chronological order");
+    previous = instant;
   }
   if (progress) progress(1.0, lines.size());
   return lines;
