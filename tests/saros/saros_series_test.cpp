@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -398,6 +400,33 @@ TEST_F(SarosOption, ListFileIsCompleteWhenTheInputEnds) {
   const std::string file = folder_.readFile("PIPED.TXT");
   EXPECT_TRUE(file.starts_with(std::string(25, ' ') + "Saros No. 40    (12 eclipses)\r\n\r\n"));
   EXPECT_TRUE(file.ends_with(fourColumnRow(1002, {3, 6, 9, 12}) + "\r\n"));
+}
+
+// The built program with its answers piped in: option 4 with a list file,
+// then the read-me pages, then the main menu again and the end.
+TEST_F(SarosOption, WholeProgramPiped) {
+  std::string keys = "4\nY\nPIPE\n40\n999\n5\n";
+  for (int page = 0; page < 8; ++page) keys += "\n";
+  keys += "0\n";
+  {
+    std::ofstream answers(folder_.path() / "answers.txt", std::ios::binary);
+    answers << keys;
+  }
+  const std::string command =
+      std::string("'") + UMBRARIUM_PROGRAM + "' < answers.txt > screen.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+
+  std::string expected = std::string(25, ' ') + "Saros No. 40    (12 eclipses)\r\n\r\n";
+  expected += fourColumnRow(1002, {1, 4, 7, 10}) + "\r\n";
+  expected += fourColumnRow(1002, {2, 5, 8, 11}) + "\r\n";
+  expected += fourColumnRow(1002, {3, 6, 9, 12}) + "\r\n";
+  EXPECT_EQ(folder_.readFile("PIPE.TXT"), expected);
+
+  const std::string screen = folder_.readFile("screen.txt");
+  const std::size_t lastPrompt = screen.find("Press 'Enter' to return to main menu");
+  ASSERT_NE(lastPrompt, std::string::npos) << screen;
+  EXPECT_NE(screen.find("0 - Stop (exit program)", lastPrompt), std::string::npos);
+  EXPECT_NE(screen.find("Saros No. 40    (12 eclipses)"), std::string::npos);
 }
 
 TEST(SarosOptionFiles, MissingCanonFileStopsTheOption) {
