@@ -144,11 +144,12 @@ TEST(PipedAnswers, BarsAreUtf8OnTheScreenAndCodePage437InTheListFile) {
   EXPECT_EQ(list.substr(list.size() - 2), "\r\n");
 }
 
-// A detached tmux server of its own with one pane running a script.
+// A detached tmux server of its own (named after the folder) with one pane
+// running a script.
 class TmuxPane {
  public:
   TmuxPane(const fs::path& folder, int columns, int rows)
-      : socket_("umbrarium-e2e-" + std::to_string(::getpid())), folder_(folder) {
+      : socket_(folder.filename().string()), folder_(folder) {
     // The script records the terminal modes before and after the program,
     // and the program's exit status, then keeps the pane open.
     writeFile(folder_ / "run.sh",
