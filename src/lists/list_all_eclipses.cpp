@@ -97,12 +97,12 @@ void listAllEclipses(console::Console& console) {
   int listedCount = 0;
   scanPeriod(canonFile, firstYear, lastYear, umbralOnly, [&](const canon::EclipseRecord& record) {
     const double deltaT = dynamicalTime ? 0.0 : canon::deltaTSeconds(record.year, record.month);
-    const console::TemplateValues values = allEclipsesRowValues(record, deltaT);
+    const std::string line = allEclipsesLine(record, deltaT);
     ++listedCount;
     if (listedCount == 1) {
       writeHeader(sink, timeScaleName);
     }
-    sink.writeUsing(Target::Both, kAllEclipsesTemplate, values);
+    writeListLine(sink, line);
   });
   closeListScreen(console, listedCount);
   canonFile.close();

@@ -160,6 +160,17 @@ inline void writeTimeScaleLines(console::ReportSink& sink, std::string_view time
   sink.writeLine(console::Target::File, " ");
 }
 
+// Writes one list line, already laid out by its picture template, to the
+// screen (without the fit test, as writeUsing does) and to the list file.
+// Laying the line out once for both targets halves the formatting work of a
+// long list.
+inline void writeListLine(console::ReportSink& sink, std::string_view line) {
+  sink.console().writeWrapping(line);
+  sink.console().endLine();
+  sink.write(console::Target::File, line);
+  sink.endLine(console::Target::File);
+}
+
 // The end of a list on the screen: an empty line, "No cases" when nothing
 // was listed, and the wait for Enter, all in colour 12; then colour 7.
 inline void closeListScreen(console::Console& console, int listedCount) {

@@ -145,15 +145,15 @@ void listVisibleEclipses(console::Console& console, PlaceMemory& memory) {
     lists::scanPeriod(canonFile, firstYear, lastYear, umbralOnly,
                       [&](const canon::EclipseRecord& record) {
                         const double deltaT = canon::deltaTSeconds(record.year, record.month);
-                        const auto values = visibleEclipseRowValues(record, deltaT, place, terms);
-                        if (!values) {
+                        const auto line = visibleEclipseLine(record, deltaT, place, terms);
+                        if (!line) {
                           return;
                         }
                         ++listedCount;
                         if (listedCount == 1) {
                           writeHeader(sink, place);
                         }
-                        sink.writeUsing(Target::Both, kVisibleEclipsesTemplate, *values);
+                        lists::writeListLine(sink, *line);
                       });
     lists::closeListScreen(console, listedCount);
     canonFile.close();
