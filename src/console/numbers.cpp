@@ -44,7 +44,9 @@ void incrementDigits(std::string& digits) {
       return;
     }
   }
-  digits.insert(digits.begin(), '1');
+  std::string grown = "1";
+  grown += digits;
+  digits.swap(grown);
 }
 
 // A numeric field: n integer positions, m decimals, and whether it has a point.
@@ -55,7 +57,11 @@ struct NumericField {
 };
 
 std::string fillNumericField(const NumericField& field, double value) {
-  if (!std::isfinite(value)) return "%" + numberText(value).substr(value < 0 ? 0 : 1);
+  if (!std::isfinite(value)) {
+    std::string out = "%";
+    out += numberText(value).substr(value < 0 ? 0 : 1);
+    return out;
+  }
   const bool negative = value < 0;
   const DecimalDigits digits = decimalDigits(std::fabs(value));
 
@@ -78,12 +84,20 @@ std::string fillNumericField(const NumericField& field, double value) {
   // A value that rounds to zero is written without a sign.
   const bool roundedZero =
       integerDigits.empty() && decimalText.find_first_not_of('0') == std::string::npos;
-  std::string head = (negative && !roundedZero ? "-" : "") + integerDigits;
-  const std::string tail = field.hasPoint ? "." + decimalText : "";
+  std::string head = negative && !roundedZero ? "-" : "";
+  head += integerDigits;
+  std::string tail;
+  if (field.hasPoint) {
+    tail = ".";
+    tail += decimalText;
+  }
 
   if (static_cast<int>(head.size()) > field.integerPositions) {
     if (integerDigits.empty()) head += '0';
-    return "%" + head + tail;
+    std::string out = "%";
+    out += head;
+    out += tail;
+    return out;
   }
   if (integerDigits.empty() && static_cast<int>(head.size()) < field.integerPositions) head += '0';
   return std::string(field.integerPositions - head.size(), ' ') + head + tail;
