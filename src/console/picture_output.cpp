@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
+#include <string>
 
 namespace umbrarium::console {
 
@@ -35,34 +37,53 @@ std::string colorSequence(int color) {
 
 }  // namespace
 
-std::string sixelImage(const Framebuffer& picture) {
-  std::string out =
-      "\x1bP0;0;0q\"1;1;" + std::to_string(kPictureWidth) + ";" + std::to_string(kPictureHeight);
+std::string sixelImage(const Framebuffer& picture, int width, int height) {
+  width = std::clamp(width, 1, kPictureWidth);
+  height = std::clamp(height, 1, kPictureHeight);
+  // The colour of each image pixel from the block of framebuffer pixels it covers.
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(width) * height, 0);
+  for (int y = 0; y < height; ++y) {
+    const int top = y * kPictureHeight / height, bottom = (y + 1) * kPictureHeight / height;
+    for (int x = 0; x < width; ++x) {
+      const int left = x * kPictureWidth / width, right = (x + 1) * kPictureWidth / width;
+      std::array<int, 16> counts{};
+      for (int py = top; py < bottom; ++py) {
+        for (int px = left; px < right; ++px)
+          ++counts[static_cast<std::size_t>(picture.pixel(px, py))];
+      }
+      counts[0] = 0;
+      const auto most = std::max_element(counts.begin(), counts.end());
+      image[static_cast<std::size_t>(y) * width + x] =
+          static_cast<std::uint8_t>(*most > 0 ? most - counts.begin() : 0);
+    }
+  }
+  auto at = [&](int x, int y) { return image[static_cast<std::size_t>(y) * width + x]; };
+
+  std::string out = "\x1bP0;0;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
   for (int color = 0; color < 16; ++color) {
     const Rgb& rgb = kPalette[static_cast<std::size_t>(color)];
     auto percent = [](int value) { return std::to_string((value * 100 + 127) / 255); };
     out += "#" + std::to_string(color) + ";2;" + percent(rgb.red) + ";" + percent(rgb.green) + ";" +
            percent(rgb.blue);
   }
-  std::array<int, kPictureWidth> bitsOfColumn{};
-  for (int bandTop = 0; bandTop < kPictureHeight; bandTop += 6) {
+  std::vector<int> bitsOfColumn(static_cast<std::size_t>(width), 0);
+  for (int bandTop = 0; bandTop < height; bandTop += 6) {
     std::array<bool, 16> present{};
-    for (int y = bandTop; y < std::min(bandTop + 6, kPictureHeight); ++y) {
-      for (int x = 0; x < kPictureWidth; ++x)
-        present[static_cast<std::size_t>(picture.pixel(x, y))] = true;
+    for (int y = bandTop; y < std::min(bandTop + 6, height); ++y) {
+      for (int x = 0; x < width; ++x) present[at(x, y)] = true;
     }
     bool firstColor = true;
     for (int color = 0; color < 16; ++color) {
       if (!present[static_cast<std::size_t>(color)]) continue;
-      for (int x = 0; x < kPictureWidth; ++x) {
+      for (int x = 0; x < width; ++x) {
         int bits = 0;
-        for (int row = 0; row < 6 && bandTop + row < kPictureHeight; ++row) {
-          if (picture.pixel(x, bandTop + row) == color) bits |= 1 << row;
+        for (int row = 0; row < 6 && bandTop + row < height; ++row) {
+          if (at(x, bandTop + row) == color) bits |= 1 << row;
         }
         bitsOfColumn[static_cast<std::size_t>(x)] = bits;
       }
       // Trailing empty columns are left out.
-      int end = kPictureWidth;
+      int end = width;
       while (end > 0 && bitsOfColumn[static_cast<std::size_t>(end - 1)] == 0) --end;
       if (!firstColor) out += '$';
       firstColor = false;
@@ -76,10 +97,38 @@ std::string sixelImage(const Framebuffer& picture) {
         x += run;
       }
     }
-    if (bandTop + 6 < kPictureHeight) out += '-';
+    if (bandTop + 6 < height) out += '-';
   }
   out += "\x1b\\";
   return out;
+}
+
+ImageSize sixelImageSize(int areaWidth, int areaHeight, int rows, int totalRows) {
+  ImageSize size;
+  if (areaWidth <= 0 || areaHeight <= 0 || totalRows <= 0) return size;
+  const double usableHeight = static_cast<double>(areaHeight) * rows / totalRows;
+  const double scale = std::min(
+      {1.0, usableHeight / kPictureHeight, static_cast<double>(areaWidth) / kPictureWidth});
+  size.width = std::max(1, static_cast<int>(kPictureWidth * scale));
+  size.height = std::max(1, static_cast<int>(kPictureHeight * scale));
+  return size;
+}
+
+bool textAreaPixels(const std::string& reply, int& width, int& height) {
+  const std::size_t start = reply.find("\x1b[4;");
+  if (start == std::string::npos) return false;
+  const std::size_t end = reply.find('t', start);
+  if (end == std::string::npos) return false;
+  const std::string numbers = reply.substr(start + 4, end - start - 4);
+  const std::size_t semicolon = numbers.find(';');
+  if (semicolon == std::string::npos) return false;
+  try {
+    height = std::stoi(numbers.substr(0, semicolon));
+    width = std::stoi(numbers.substr(semicolon + 1));
+  } catch (const std::exception&) {
+    return false;
+  }
+  return width > 0 && height > 0;
 }
 
 bool deviceAttributesListSixel(const std::string& reply) {

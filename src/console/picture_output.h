@@ -12,8 +12,25 @@
 namespace umbrarium::console {
 
 // The whole framebuffer as one Sixel image (device control string from
-// ESC P to ESC \), 640 x 480 pixels, one colour register per palette colour.
-std::string sixelImage(const Framebuffer& picture);
+// ESC P to ESC \), one colour register per palette colour, `width` x
+// `height` pixels (at most 640 x 480). A smaller image keeps in each pixel
+// the colour found most often among the lit pixels it covers, so that lines
+// one pixel wide stay visible.
+std::string sixelImage(const Framebuffer& picture, int width = kPictureWidth,
+                       int height = kPictureHeight);
+
+// The size of the image that fits a text area of the given pixels (0 when
+// unknown) on its first `rows` of `totalRows` rows, keeping the proportions:
+// 640 x 480 when it fits or the area is unknown.
+struct ImageSize {
+  int width = kPictureWidth;
+  int height = kPictureHeight;
+};
+ImageSize sixelImageSize(int areaWidth, int areaHeight, int rows, int totalRows);
+
+// The text area's size in pixels from a reply to ESC [ 14 t, such as
+// ESC [ 4 ; 400 ; 640 t (height, then width); false when there is none.
+bool textAreaPixels(const std::string& reply, int& width, int& height);
 
 // True when a reply to the primary device attributes query (ESC [ c), such
 // as ESC [ ? 62 ; 4 ; 22 c, lists attribute 4, Sixel graphics.

@@ -193,7 +193,9 @@ class RawTerminal : public Terminal {
     flushIfShown();
     if (sixelSupport_ < 0) sixelSupport_ = askSixelSupport() ? 1 : 0;
     if (sixelSupport_ == 1) {
-      out_ += "\x1b[1;1H" + sixelImage(picture);
+      // On the rows above the last, so that the terminal does not scroll.
+      const ImageSize size = sixelImageSize(areaWidth_, areaHeight_, kRows - 1, kRows);
+      out_ += "\x1b[1;1H" + sixelImage(picture, size.width, size.height);
     } else {
       out_ += cellPictureText(braillePicture(picture, kColumns), 1);
     }
@@ -264,10 +266,11 @@ class RawTerminal : public Terminal {
 
   // Asks once with the primary device attributes query (ESC [ c) whether
   // the terminal draws Sixel graphics (attribute 4 in its reply), waiting
-  // half a second at most. Keys typed meanwhile stay queued; the reply is
-  // taken out of the queue.
+  // half a second at most, and before it the size of the text area in
+  // pixels (ESC [ 14 t), which terminals that do not know it ignore. Keys
+  // typed meanwhile stay queued; the replies are taken out of the queue.
   bool askSixelSupport() {
-    writeAll("\x1b[c", 3);
+    writeAll("\x1b[14t\x1b[c", 8);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     for (;;) {
       const std::string queued(input_.begin(), input_.end());
@@ -276,6 +279,15 @@ class RawTerminal : public Terminal {
       if (stop != std::string::npos) {
         input_.erase(input_.begin() + static_cast<std::ptrdiff_t>(start),
                      input_.begin() + static_cast<std::ptrdiff_t>(stop + 1));
+        const std::size_t sizeStart = queued.rfind("\x1b[4;", start);
+        const std::size_t sizeStop =
+            sizeStart == std::string::npos ? sizeStart : queued.find('t', sizeStart);
+        if (sizeStop != std::string::npos && sizeStop < start &&
+            textAreaPixels(queued.substr(sizeStart, sizeStop + 1 - sizeStart), areaWidth_,
+                           areaHeight_)) {
+          input_.erase(input_.begin() + static_cast<std::ptrdiff_t>(sizeStart),
+                       input_.begin() + static_cast<std::ptrdiff_t>(sizeStop + 1));
+        }
         return deviceAttributesListSixel(queued.substr(start, stop + 1 - start));
       }
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -376,7 +388,8 @@ class RawTerminal : public Terminal {
   std::string out_;
   std::deque<unsigned char> input_;
   bool ended_ = false;
-  int sixelSupport_ = -1;  // not asked yet; then 0 or 1
+  int sixelSupport_ = -1;               // not asked yet; then 0 or 1
+  int areaWidth_ = 0, areaHeight_ = 0;  // text area in pixels, 0 when unknown
   std::chrono::steady_clock::time_point lastFlush_{};
 };
 

@@ -122,6 +122,59 @@ TEST(SixelImage, DecodesBackToTheSamePixelsAndPalette) {
   EXPECT_EQ(image.colors[0].green, 0);
 }
 
+TEST(SixelImage, SmallerImageKeepsThinLinesAndFitsTheTextArea) {
+  Framebuffer picture;
+  picture.setWorldWindow(-3.96, -3, 4.04, 3);
+  picture.drawLine(-3.5, 0, 3.5, 0, 8);  // one pixel high
+  picture.drawLine(0, -2.5, 0, 2.5, 8);  // one pixel wide
+  const DecodedSixel image = decodeSixel(sixelImage(picture, 512, 384));
+  ASSERT_EQ(image.width, 512);
+  ASSERT_EQ(image.height, 384);
+  // Every column of the axis' span and every row of the other keep a lit pixel.
+  int columnsLit = 0, rowsLit = 0;
+  for (int x = 0; x < 512; ++x) {
+    for (int y = 0; y < 384; ++y) {
+      if (image.registers[static_cast<std::size_t>(y) * 512 + x] == 8) {
+        ++columnsLit;
+        break;
+      }
+    }
+  }
+  for (int y = 0; y < 384; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      if (image.registers[static_cast<std::size_t>(y) * 512 + x] == 8) {
+        ++rowsLit;
+        break;
+      }
+    }
+  }
+  std::printf("axes at 4/5 size: %d columns and %d rows lit\n", columnsLit, rowsLit);
+  EXPECT_NEAR(columnsLit, 7 * 80 * 4 / 5, 2);
+  EXPECT_NEAR(rowsLit, 5 * 80 * 4 / 5, 2);
+
+  // The size for a text area: the whole picture when it fits or the area is
+  // unknown, else scaled down to the rows above the last, proportions kept.
+  struct Case {
+    int areaWidth, areaHeight, width, height;
+  };
+  const Case cases[] = {{0, 0, 640, 480},
+                        {1000, 625, 640, 480},
+                        {720, 400, 512, 384},
+                        {480, 1000, 480, 360},
+                        {640, 325, 416, 312}};
+  for (const Case& c : cases) {
+    const ImageSize size = sixelImageSize(c.areaWidth, c.areaHeight, 24, 25);
+    EXPECT_EQ(size.width, c.width) << c.areaWidth << " x " << c.areaHeight;
+    EXPECT_EQ(size.height, c.height) << c.areaWidth << " x " << c.areaHeight;
+  }
+  int width = 0, height = 0;
+  EXPECT_TRUE(textAreaPixels("\x1b[4;400;720t", width, height));
+  EXPECT_EQ(width, 720);
+  EXPECT_EQ(height, 400);
+  EXPECT_FALSE(textAreaPixels("\x1b[?62;4c", width, height));
+  EXPECT_FALSE(textAreaPixels("\x1b[4;;t", width, height));
+}
+
 TEST(SixelImage, DeviceAttributesNameSixelOnlyAsAttributeFour) {
   struct Case {
     std::string reply;

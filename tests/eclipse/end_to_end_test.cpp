@@ -320,9 +320,11 @@ TEST(EndToEnd, TerminalWithoutSixelGetsTheBraillePicture) {
 
 TEST(EndToEnd, SixelTerminalGetsTheImage) {
   PseudoTerminal terminal(runFolder("pty_sixel"));
-  terminal.sixelReply = "\x1b[?62;4;22c";
+  // A text area of 720 x 400 pixels: the image shrinks to 512 x 384, the
+  // height of 24 rows of 16 pixels.
+  terminal.sixelReply = "\x1b[4;400;720t\x1b[?62;4;22c";
   runThroughOption3(terminal);
-  ASSERT_TRUE(terminal.waitForOutput("\x1bP0;0;0q\"1;1;640;480"));
+  ASSERT_TRUE(terminal.waitForOutput("\x1bP0;0;0q\"1;1;512;384"));
   ASSERT_TRUE(terminal.waitForOutput("\x1b\\"));
   terminal.send("\r");
   leaveOption3(terminal);
