@@ -128,8 +128,9 @@ TEST(EndToEndTerminal, OptionOneOnAPseudoTerminal) {
       } else {
         output.append(buffer, static_cast<std::size_t>(count));
       }
-    } else if (sent < keys.size()) {
-      // One key at a time, whenever the program is quiet.
+    } else if (sent < keys.size() && output.find("Choice") != std::string::npos) {
+      // One key at a time, whenever the program is quiet, once the main menu
+      // has been drawn (the terminal is then in raw mode).
       if (write(master, keys.data() + sent, 1) == 1) ++sent;
     }
   }
