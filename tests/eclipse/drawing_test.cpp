@@ -173,8 +173,8 @@ TEST(Drawing, PathIsLongerForADeepEclipseAndItsHeadPointsEast) {
   const Drawn deep = draw(deepFields);
   const Drawn notDeep = draw(shallow());
   const double y = 0.1 / 0.7;  // the path is horizontal: the Moon moves along -x
-  // A = M + s1 u with u = (-1, 0): the tail's end lies east... the arc tangent
-  // of y'/x' (0/-0.55) is 0, so u = (1, 0): A to the west, B (the head) east.
+  // The arc tangent of y'/x' (0 / -0.55) is 0, so u = (1, 0): the tail's end
+  // A = M + s1 u lies to the west and the head B = M - s2 u to the east.
   EXPECT_TRUE(litAt(deep, 2.78, y));
   EXPECT_FALSE(litAt(deep, 2.83, y));
   EXPECT_TRUE(litAt(deep, -2.88, y));
@@ -270,9 +270,16 @@ TEST(Drawing, EclipseOf2007August28IsWrittenToAPngToLookAt) {
   std::printf("drawing of 2007 Aug 28 written to %s\n", path.c_str());
   EXPECT_EQ(picture.labels()[1].text, " 2007 Aug 28");
   EXPECT_EQ(picture.labels()[2].text, "Magn. 1.4759");
-  // The Moon at the maximum lies south-east of the centre... its centre is
-  // x = -0.27, y = -0.10 degrees at the reference hour, moving east and north.
-  EXPECT_LT(circumstances.xAtMax, 0.1);
+  // The Moon passes south of the shadow's centre: at the maximum it lies a
+  // little east (x < 0) and south (y < 0), and its circle is drawn there.
+  EXPECT_LT(circumstances.xAtMax, 0);
+  EXPECT_LT(circumstances.yAtMax, 0);
+  const double unit = circumstances.umbraRadiusAtMax;
+  const auto moon = litInBand(picture, 7, (circumstances.xAtMax / unit + 3.96) * 80,
+                              (3 - circumstances.yAtMax / unit) * 80,
+                              circumstances.moonRadiusAtMax / unit * 80 - 1.5,
+                              circumstances.moonRadiusAtMax / unit * 80 + 1.5);
+  EXPECT_GT(moon.size(), 150u);
   const std::vector<std::uint8_t> png = testing::pngOf(picture);
   EXPECT_EQ(std::filesystem::file_size(path), png.size());
 }
