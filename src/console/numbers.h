@@ -24,6 +24,10 @@ void writeNumber(Console& console, double value);
 
 // The values laid out by a picture template: "#" runs with at most one "."
 // are numeric fields, "&" a string field, every other character a literal.
+// Numbers are rounded half away from zero; a number too wide for its field
+// is written after a "%" without alignment. When the values run out, the
+// text ends before the first field without a value; a string given for a
+// numeric field is written as it is, a number for "&" as numberText.
 std::string formatUsing(std::string_view pictureTemplate, const TemplateValues& values);
 
 // Writes formatUsing(...) at the cursor with no fit test, then ends the line.
