@@ -22,7 +22,8 @@ class ScriptedTerminal : public Terminal {
   void press(Key key);
 
   // Rows as they were finished (line end or wrap), trailing blanks removed,
-  // in code page 437 bytes; a cleared screen adds no row.
+  // in code page 437 bytes. A clear adds the row the cursor was on when that
+  // row holds text not yet ended, and nothing else.
   const std::vector<std::string>& transcript() const { return transcript_; }
   int bellCount() const { return bells_; }
   int clearCount() const { return clears_; }
