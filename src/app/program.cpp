@@ -126,7 +126,11 @@ int startProgram(console::Console& console) {
   return startProgram(console, standardMenuOptions());
 }
 
-int startProgram(console::Console& console, const MenuOptions& options) {
+int startProgram(console::Console& console, const MenuOptions& options, std::string* stopReason) {
+  const auto stop = [&](const std::string& reason) {
+    if (stopReason != nullptr) *stopReason = reason;
+    return stopOnFileError(console, reason);
+  };
   try {
     console.enterGraphics();
     console.leaveGraphics();
@@ -140,9 +144,9 @@ int startProgram(console::Console& console, const MenuOptions& options) {
   } catch (const console::Interrupted&) {
     return exitProgram(console, kInterruptedStatus);
   } catch (const canon::CanonFileMissing& error) {
-    return stopOnFileError(console, error.what());
+    return stop(error.what());
   } catch (const console::FatalFileError& error) {
-    return stopOnFileError(console, error.what());
+    return stop(error.what());
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace umbrarium::console {
 class Console;
@@ -27,7 +28,10 @@ MenuOptions standardMenuOptions();
 // error stops the program; returns the process exit status (0 for a normal
 // end, non-zero after a stop on a file error or Ctrl-C).
 int startProgram(console::Console& console);
-int startProgram(console::Console& console, const MenuOptions& options);
+// The same with the given options; after a stop on a file error the reason
+// shown is also put in `stopReason` when one is given.
+int startProgram(console::Console& console, const MenuOptions& options,
+                 std::string* stopReason = nullptr);
 
 // The exit status after Ctrl-C, as a shell reports a process ended by SIGINT.
 inline constexpr int kInterruptedStatus = 130;

@@ -269,6 +269,23 @@ TEST_F(AtATerminal, CtrlCAndSigtermGiveTheTerminalBack) {
   }
 }
 
+TEST_F(AtATerminal, AMissingCanonFileStopsAfterAKeyAndTheReasonStaysOnTheScreen) {
+  TempFolder folder("tty-missing");
+  TmuxPane pane(folder.path(), 100, 30);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitForText("Your Choice = ?"));
+  pane.sendKeys("1 Enter 2007 Enter 2007 Enter U Enter A Enter N Enter");
+  ASSERT_TRUE(pane.waitForText("Hit any key to return to system")) << pane.capture();
+  EXPECT_NE(pane.capture().find("File not found\nHit any key to return to system\n"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(folder.path() / "status.txt"));  // waiting for the key
+  pane.sendKeys("q");
+  EXPECT_EQ(pane.waitForStatus(), 1);
+  EXPECT_TRUE(pane.modesRestored());
+  const std::string screen = pane.capture();
+  EXPECT_NE(screen.find("BEFORE-MARKER\numbrarium: File not found\n"), std::string::npos) << screen;
+}
+
 TEST_F(AtATerminal, ATerminalSmallerThan80By25GetsOneLineAndANonZeroStatus) {
   TempFolder folder("tty-small");
   TmuxPane pane(folder.path(), 70, 20);

@@ -204,7 +204,10 @@ TEST_F(ProgramTest, FileErrorsStopWithTheReasonAndAKey) {
     keys = terminal.get();
     console = std::make_unique<Console>(std::move(terminal));
     options.listAllEclipses = c.option;
-    EXPECT_EQ(run("1\nq"), kFileErrorStatus);
+    keys->type("1\nq");
+    std::string stopReason;
+    EXPECT_EQ(startProgram(*console, options, &stopReason), kFileErrorStatus);
+    EXPECT_EQ(stopReason, c.reason);
     const ScreenModel& screen = keys->screensAtKeys.back();  // waiting for the key q
     const int notice = rowOf(screen, "Hit any key to return to system");
     ASSERT_GT(notice, 1);
