@@ -2,6 +2,8 @@
 // refusals, the header, "No cases", the pause, and the list file byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "canon/canon_file.h"
 #include "canon/delta_t.h"
 #include "console/console.h"
@@ -176,6 +178,24 @@ TEST(AllEclipsesList, LastYear4000EndsAtTheEndOfTheFile) {
   const std::vector<std::string> lines = expectedLines(4000, 4000, false);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(file.substr(file.size() - lines.back().size() - 2), lines.back() + "\r\n");
+}
+
+// A made-up canon of two eclipses with a stray empty line between them and
+// one at the end: the empty lines hold no eclipse and are passed over.
+TEST(AllEclipsesList, EmptyLinesOfTheCanonFileAreNotEclipses) {
+  WorkFolder folder;
+  testing::StraightPassage later;
+  later.year = 2011;
+  folder.writeCanon(
+      {testing::canonLine(testing::StraightPassage{}), "", testing::canonLine(later), ""});
+  ScriptedConsole screen;
+  screen.type("-1999\n4000\nD\nA\nY\nfew\n\n");
+  listAllEclipses(*screen.console);
+  const std::string file = folder.readFile("few.TXT");
+  EXPECT_NE(file.find(cp437(" 2010 Jan  5 │ 18:27")), std::string::npos);
+  EXPECT_NE(file.find(cp437(" 2011 Jan  5 │ 18:27")), std::string::npos);
+  EXPECT_EQ(file.find("    0 "), std::string::npos);
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 5 + 2);
 }
 
 TEST(AllEclipsesFiles, ListFileNameWithAPathSeparatorStopsTheProgram) {
