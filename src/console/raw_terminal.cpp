@@ -193,9 +193,21 @@ class RawTerminal : public Terminal {
     flushIfShown();
     if (sixelSupport_ < 0) sixelSupport_ = askSixelSupport() ? 1 : 0;
     if (sixelSupport_ == 1) {
-      // On the rows above the last, so that the terminal does not scroll.
-      const ImageSize size = sixelImageSize(areaWidth_, areaHeight_, kRows - 1, kRows);
-      out_ += "\x1b[1;1H" + sixelImage(picture, size.width, size.height);
+      // The window's size in pixels, from the terminal driver or else from
+      // the terminal's reply; the image takes the rows above the last, and
+      // Sixel display mode (no scrolling, from the top left) keeps a picture
+      // that is still too large from pushing the screen up.
+      int areaWidth = areaWidth_, areaHeight = areaHeight_, windowRows = kRows;
+      winsize window{};
+      if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 && window.ws_row > 0) {
+        windowRows = window.ws_row;
+        if (window.ws_xpixel > 0 && window.ws_ypixel > 0) {
+          areaWidth = window.ws_xpixel;
+          areaHeight = window.ws_ypixel;
+        }
+      }
+      const ImageSize size = sixelImageSize(areaWidth, areaHeight, kRows - 1, windowRows);
+      out_ += "\x1b[?80h\x1b[1;1H" + sixelImage(picture, size.width, size.height) + "\x1b[?80l";
     } else {
       out_ += cellPictureText(braillePicture(picture, kColumns), 1);
     }
