@@ -24,9 +24,11 @@ std::string ScreenModel::rowText(int row) const {
 }
 
 struct Console::State {
-  std::unique_ptr<Terminal> terminal;
   ScreenModel screen;
   Framebuffer picture;
+  // Declared last so that it is destroyed first: a terminal may show the
+  // screen one last time as it goes.
+  std::unique_ptr<Terminal> terminal;
 
   // The cell at a position counted from 0 at row 1, column 1.
   Cell& cellAt(int position) { return screen.cells[position / kColumns][position % kColumns]; }
