@@ -339,5 +339,18 @@ TEST(EndToEnd, SixelTerminalGetsTheImage) {
   std::printf("Sixel image of %zu bytes written to eclipse_2007_08_28.sixel\n", end + 2 - start);
 }
 
+TEST(EndToEnd, EnterDuringThePauseIsKeptAndEndsTheDrawingOnceShown) {
+  PseudoTerminal terminal(runFolder("pty_enter_during_pause"));
+  terminal.sixelReply = "\x1b[?62;4;22c";
+  runThroughOption3(terminal);
+  // Enter typed while the notice is shown: it ends the pause, the terminal's
+  // reply to the query comes after it, and the Enter still closes the drawing.
+  ASSERT_TRUE(terminal.waitForOutput("press the Enter key to continue"));
+  terminal.send("\r");
+  leaveOption3(terminal);
+  EXPECT_EQ(terminal.queriesAnswered, 1);
+  EXPECT_NE(terminal.output().find("\x1bP0;0;0q"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace umbrarium::eclipse
