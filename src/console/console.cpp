@@ -57,8 +57,10 @@ struct Console::State {
     screen.cursorColumn = 1;
   }
 
+  // On the graphics screen rows are given out only when it is cleared (see
+  // clear), as the texts of a picture rather than as lines.
   void lineEnd() {
-    terminal->rowFinished(screen, screen.cursorRow);
+    if (screen.mode == ScreenMode::Text) terminal->rowFinished(screen, screen.cursorRow);
     nextRow();
   }
 
@@ -80,12 +82,32 @@ struct Console::State {
   }
 
   void clear() {
-    // A row that holds text but was never ended still counts as shown.
-    if (screen.cursorColumn > 1) terminal->rowFinished(screen, screen.cursorRow);
+    if (screen.mode == ScreenMode::Graphics) {
+      giveOutPictureTexts();
+    } else if (screen.cursorColumn > 1) {
+      // A row that holds text but was never ended still counts as shown.
+      terminal->rowFinished(screen, screen.cursorRow);
+    }
     for (auto& row : screen.cells) row.fill(Cell{' ', 7});
     screen.cursorRow = 1;
     screen.cursorColumn = 1;
     terminal->cleared();
+  }
+
+  // The rows of the graphics screen that show text, each once; text in
+  // colour 0 (black on black) is not seen and left out.
+  void giveOutPictureTexts() {
+    ScreenModel visible = screen;
+    for (auto& row : visible.cells) {
+      for (Cell& cell : row) {
+        if ((cell.color & 15) == 0) cell = Cell{' ', 7};
+      }
+    }
+    for (int row = 1; row <= kScrollRows; ++row) {
+      if (visible.rowText(row).find_first_not_of(' ') != std::string::npos) {
+        terminal->rowFinished(visible, row);
+      }
+    }
   }
 
   std::string readAnswer();

@@ -350,6 +350,29 @@ TEST_F(PipeConsoleTest, EachAnswerIsOneLineEchoedIntoItsRow) {
   EXPECT_THROW(console->waitForEnter("Press"), InputEnded);
 }
 
+TEST_F(PipeConsoleTest, TheTextsOfTheGraphicsScreenAreGivenOutOnceWhenItIsLeft) {
+  console->enterGraphics();
+  console->setColor(8);
+  console->locate(1, 38);
+  console->writeLine("north");
+  console->setColor(14);
+  console->locate(2, 1);
+  console->writeLine(" 2007 Mar  3");
+  console->locate(2, 63);
+  console->writeLine("Magn. 1.2329");
+  EXPECT_TRUE(keys->transcript().empty());
+  console->setColor(0);
+  keys->type("typed unseen\n");
+  console->waitForEnter("");
+  console->leaveGraphics();
+  console->setColor(7);
+  ASSERT_EQ(keys->transcript().size(), 2u);
+  EXPECT_EQ(keys->transcript()[0], std::string(37, ' ') + "north");
+  EXPECT_EQ(keys->transcript()[1], " 2007 Mar  3" + std::string(50, ' ') + "Magn. 1.2329");
+  console->writeLine("text again");
+  EXPECT_EQ(keys->transcript().back(), "text again");
+}
+
 TEST_F(PipeConsoleTest, ARowLeftUnfinishedIsGivenOutWhenTheScreenIsCleared) {
   console->write("partial");
   console->clearScreen();
