@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "canon/calendar.h"
 #include "canon/delta_t.h"
@@ -50,6 +51,24 @@ std::int16_t roundedField(std::string_view line, int column, int width) {
   return static_cast<std::int16_t>(value);
 }
 
+// True when an eclipse line remains in the canon file; blank lines (a stray
+// line end at the end of the file, say) are passed over.
+bool eclipseLineAhead(SingleEclipseState& state) {
+  while (!state.lineAhead) {
+    if (state.canonFile.atEnd()) return false;
+    std::string line = state.canonFile.readLine();
+    if (line.find_first_not_of(" \t") != std::string::npos) state.lineAhead = std::move(line);
+  }
+  return true;
+}
+
+// Makes the line ahead the eclipse on offer.
+void takeEclipseLine(SingleEclipseState& state) {
+  state.currentLine = std::move(*state.lineAhead);
+  state.lineAhead.reset();
+  state.currentYear = canon::canonLineYear(state.currentLine);
+}
+
 // The end of the file reached while looking for the next eclipse: a beep, the
 // message, the file closed; the year is asked again.
 Step endOfFileInOffer(console::Console& console, SingleEclipseState& state) {
@@ -74,10 +93,10 @@ Step yearQuestionAndSearch(console::Console& console, SingleEclipseState& state)
     }
   }
   state.canonFile.open();
+  state.lineAhead.reset();
   for (;;) {
-    if (state.canonFile.atEnd()) return endOfFileInOffer(console, state);
-    state.currentLine = state.canonFile.readLine();
-    state.currentYear = canon::canonLineYear(state.currentLine);
+    if (!eclipseLineAhead(state)) return endOfFileInOffer(console, state);
+    takeEclipseLine(state);
     if (state.currentYear >= state.requestedYear) return Step::Offer;
   }
 }
@@ -120,9 +139,8 @@ Step offer(console::Console& console, SingleEclipseState& state) {
     }
     if (answer == "N") {
       writeUnderline(console);
-      if (state.canonFile.atEnd()) return endOfFileInOffer(console, state);
-      state.currentLine = state.canonFile.readLine();
-      state.currentYear = canon::canonLineYear(state.currentLine);
+      if (!eclipseLineAhead(state)) return endOfFileInOffer(console, state);
+      takeEclipseLine(state);
       return Step::Offer;
     }
     if (answer == "Y") {
@@ -153,7 +171,7 @@ Step optionMenu(console::Console& console, SingleEclipseState& state) {
     return Step::OptionMenu;
   }
   if (answer == "N") {
-    if (state.canonFile.atEnd()) {
+    if (!eclipseLineAhead(state)) {
       console.setColor(kMessageColor);
       console.writeLine("");
       console.nextZone();
@@ -163,8 +181,7 @@ Step optionMenu(console::Console& console, SingleEclipseState& state) {
       return Step::OptionMenu;
     }
     writeUnderline(console);
-    state.currentLine = state.canonFile.readLine();
-    state.currentYear = canon::canonLineYear(state.currentLine);
+    takeEclipseLine(state);
     return Step::Offer;
   }
   state.canonFile.close();

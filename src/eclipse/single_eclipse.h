@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "canon/canon_file.h"
@@ -18,6 +19,7 @@ namespace umbrarium::eclipse {
 struct SingleEclipseState {
   double requestedYear = 0;
   canon::CanonFile canonFile;
+  std::optional<std::string> lineAhead;  // the next eclipse line, read ahead of its turn
   std::string currentLine;
   double currentYear = 0;
   canon::EclipseRecord record;

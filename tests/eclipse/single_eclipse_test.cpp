@@ -228,6 +228,24 @@ TEST(SingleEclipse, NextFromTheOptionMenuAndOtherAnswersThatLeave) {
   EXPECT_FALSE(testing::canonFileIsOpen());
 }
 
+TEST(SingleEclipse, BlankLinesOfTheCanonFileArePassedOver) {
+  // A blank line between two eclipses and stray ones at the end of the file.
+  CanonFolder folder(
+      {canonLine(at(2006, 9, 7, 2, 0.6)), "", canonLine(at(2007, 3, 3, 1)), "   ", ""});
+  ScriptedConsole screen(keys({"2006", "N", "Y", "*", "N", "X"}));
+  runSingleEclipseOption(*screen.console);
+  const std::string all = screen.transcript();
+  EXPECT_NE(all.find("N\n" + kUnderline + "\n\n" + kZone + " 2007 March 3\n"), std::string::npos)
+      << all;
+  // Only blank lines follow the last eclipse: the end of the file, no beep.
+  EXPECT_NE(all.find(kOptionMenu + "N\n\n" + kZone + "Not after the year 4000, please !\n\n" +
+                     kOptionMenu + "X\n"),
+            std::string::npos)
+      << all;
+  EXPECT_EQ(all.find("Unknown eclipse kind"), std::string::npos);
+  EXPECT_EQ(screen.terminal->bellCount(), 0);
+}
+
 TEST(SingleEclipse, CanonFileIsOpenOnlyWhileAnEclipseIsOfferedOrAccepted) {
   CanonFolder folder(smallCanon());
   const std::vector<std::string> answers = {"2007", "N", "Y", "*", "O", "2006", "Y", "*", "X"};
