@@ -66,7 +66,8 @@ struct Console::State {
 
   // One character at the cursor; after column 80 the cursor wraps.
   void put(char character) {
-    screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1] = Cell{character, screen.color};
+    screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1] =
+        Cell{character, static_cast<std::uint8_t>(screen.color)};
     if (screen.cursorColumn == kColumns) {
       lineEnd();
     } else {
@@ -215,7 +216,8 @@ std::string Console::State::editAnswer() {
     for (std::size_t i = 0; i < std::max(answer.size(), shownLength); ++i) {
       const int position = start + static_cast<int>(i);
       if (position < 0) continue;
-      cellAt(position) = Cell{i < answer.size() ? answer[i] : ' ', screen.color};
+      cellAt(position) =
+          Cell{i < answer.size() ? answer[i] : ' ', static_cast<std::uint8_t>(screen.color)};
     }
     shownLength = answer.size();
     setCursorPosition(start + static_cast<int>(caret));

@@ -47,8 +47,8 @@ class FatalFileError : public std::runtime_error {
 class Framebuffer;  // the 640 x 480 graphics screen, console/framebuffer.h
 
 struct Cell {
-  char character = ' ';  // code page 437 byte
-  int color = 7;         // 0 to 31
+  char character = ' ';    // code page 437 byte
+  std::uint8_t color = 7;  // 0 to 31; one byte keeps the scrolling of long lists cheap
 };
 
 enum class ScreenMode { Text, Graphics };

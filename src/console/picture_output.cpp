@@ -63,7 +63,8 @@ std::string sixelImage(const Framebuffer& picture, int width, int height) {
   for (int color = 0; color < 16; ++color) {
     const Rgb& rgb = kPalette[static_cast<std::size_t>(color)];
     auto percent = [](int value) { return std::to_string((value * 100 + 127) / 255); };
-    out += "#" + std::to_string(color) + ";2;" + percent(rgb.red) + ";" + percent(rgb.green) + ";" +
+    out += '#';
+    out += std::to_string(color) + ";2;" + percent(rgb.red) + ";" + percent(rgb.green) + ";" +
            percent(rgb.blue);
   }
   std::vector<int> bitsOfColumn(static_cast<std::size_t>(width), 0);
@@ -87,7 +88,8 @@ std::string sixelImage(const Framebuffer& picture, int width, int height) {
       while (end > 0 && bitsOfColumn[static_cast<std::size_t>(end - 1)] == 0) --end;
       if (!firstColor) out += '$';
       firstColor = false;
-      out += "#" + std::to_string(color);
+      out += '#';
+      out += std::to_string(color);
       int x = 0;
       while (x < end) {
         const int bits = bitsOfColumn[static_cast<std::size_t>(x)];

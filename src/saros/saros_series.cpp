@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "canon/canon_file.h"
 #include "canon/record.h"
@@ -139,7 +140,10 @@ SarosMember sarosMemberOfLine(std::string_view line) {
   if (canon::isUmbral(canon::canonLineKind(line))) {
     member.magnitudeText = std::string(canon::canonField(line, 23, 7));
   } else {
-    member.magnitudeText = "(" + std::string(canon::canonField(line, 17, 5)) + ")";
+    const std::string_view penumbral = canon::canonField(line, 17, 5);
+    std::string text(1, '(');
+    text.append(penumbral).push_back(')');
+    member.magnitudeText = std::move(text);
   }
   return member;
 }
@@ -158,7 +162,9 @@ std::vector<SarosMember> findSarosMembers(int series) {
 }
 
 std::string sarosHeading(int series, int memberCount) {
-  std::string note = "(" + std::to_string(memberCount) + " eclipses)";
+  std::string note = "(";
+  note += std::to_string(memberCount);
+  note += " eclipses)";
   if (endsAfterCanon(series)) note = "(the series ends after the year 4000)";
   if (beginsBeforeCanon(series)) note = "(The series begins before the year -1999)";
   return "Saros No. " + std::to_string(series) + "    " + note;
