@@ -10,18 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <thread>
+
+#include "support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using umbrarium::testing::readBytes;
 
 void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -39,22 +37,11 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-// An empty folder of its own for each test, removed afterwards.
-class TempFolder {
+// An empty folder of its own for each test, removed afterwards; the test
+// stays in its own current directory.
+class TempFolder : public umbrarium::testing::WorkFolder {
  public:
-  explicit TempFolder(const std::string& tag)
-      : path_(fs::temp_directory_path() / ("umbrarium-" + tag + "-" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  explicit TempFolder(const std::string& tag) : WorkFolder("umbrarium-" + tag, Current::Stay) {}
 };
 
 struct PipeRun {
@@ -68,7 +55,7 @@ PipeRun runPiped(const fs::path& folder, const std::string& answers) {
   PipeRun run;
   run.status = shell("cd " + quoted(folder) + " && timeout 60 " + quoted(UMBRARIUM_PROGRAM) +
                      " < answers.in > screen.out 2> errors.out");
-  run.output = readFile(folder / "screen.out");
+  run.output = readBytes(folder / "screen.out");
   return run;
 }
 
@@ -128,16 +115,16 @@ TEST(PipedAnswers, AListFileNameWithAPathSeparatorStopsTheProgram) {
 }
 
 TEST(PipedAnswers, BarsAreUtf8OnTheScreenAndCodePage437InTheListFile) {
-  const fs::path canon = fs::path(UMBRARIUM_SOURCE_DIR) / "data" / "TENEBRA.TXT";
+  const fs::path canon = umbrarium::testing::projectCanonPath();
   if (!fs::exists(canon)) GTEST_SKIP() << "no canon file at " << canon;
   TempFolder folder("pipe-bars");
-  fs::copy_file(canon, folder.path() / "TENEBRA.TXT");
+  folder.copyProjectCanon();
   const PipeRun run = runPiped(folder.path(), "1\n2007\n2007\nU\nA\nY\nL2007\n\n0\n");
   EXPECT_EQ(run.status, 0);
   expectPlainText(run.output);
   EXPECT_NE(run.output.find("\xE2\x94\x82"), std::string::npos);  // │
   EXPECT_EQ(run.output.find('\xB3'), std::string::npos);
-  const std::string list = readFile(folder.path() / "L2007.TXT");
+  const std::string list = readBytes(folder.path() / "L2007.TXT");
   EXPECT_NE(list.find('\xB3'), std::string::npos);
   EXPECT_EQ(list.find("\xE2\x94\x82"), std::string::npos);
   ASSERT_GE(list.size(), 2u);
@@ -172,7 +159,7 @@ class TmuxPane {
   std::string capture(bool withColours = false) {
     const fs::path out = folder_ / "pane.txt";
     tmux(std::string("capture-pane -p ") + (withColours ? "-e " : "") + "> " + quoted(out));
-    return readFile(out);
+    return readBytes(out);
   }
 
   void sendKeys(const std::string& keys) { tmux("send-keys " + keys); }
@@ -192,13 +179,13 @@ class TmuxPane {
   // The program's exit status once it has ended, or -1.
   int waitForStatus() {
     if (!waitFor([&] { return fs::exists(folder_ / "status.txt"); })) return -1;
-    return std::stoi(readFile(folder_ / "status.txt"));
+    return std::stoi(readBytes(folder_ / "status.txt"));
   }
   bool modesRestored() {
-    return readFile(folder_ / "modes-before.txt") == readFile(folder_ / "modes-after.txt") &&
-           !readFile(folder_ / "modes-before.txt").empty();
+    return readBytes(folder_ / "modes-before.txt") == readBytes(folder_ / "modes-after.txt") &&
+           !readBytes(folder_ / "modes-before.txt").empty();
   }
-  pid_t programPid() { return static_cast<pid_t>(std::stoi(readFile(folder_ / "pid.txt"))); }
+  pid_t programPid() { return static_cast<pid_t>(std::stoi(readBytes(folder_ / "pid.txt"))); }
 
  private:
   int tmux(const std::string& arguments) {

@@ -2,13 +2,13 @@
 #include "canon/canon_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/test_support.h"
 
 namespace umbrarium::canon {
 namespace {
@@ -16,17 +16,6 @@ namespace {
 // Runs each test in a fresh empty directory, the current one while it runs.
 class CanonFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "canonfile.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    std::filesystem::current_path(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
   static void writeCanon(const std::string& bytes) {
     std::ofstream out(kCanonFileName, std::ios::binary);
     out << bytes;
@@ -40,8 +29,7 @@ class CanonFileTest : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
+  umbrarium::testing::WorkFolder folder_{"canonfile"};
 };
 
 TEST_F(CanonFileTest, AMissingFileThrowsFileNotFound) {

@@ -1,16 +1,15 @@
 #include "console/report_sink.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "console/console.h"
 #include "console/scripted_terminal.h"
+#include "support/test_support.h"
 
 namespace umbrarium::console {
 namespace {
@@ -21,32 +20,13 @@ namespace fs = std::filesystem;
 // while it runs.
 class ReportSinkTest : public ::testing::Test {
  protected:
-  ReportSinkTest()
-      : console(std::make_unique<ScriptedTerminal>()),
-        folder(fs::temp_directory_path() / ("umbrarium-sink-" + std::to_string(::getpid()))),
-        previous(fs::current_path()) {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::current_path(folder);
-  }
-  ~ReportSinkTest() override {
-    fs::current_path(previous);
-    fs::remove_all(folder);
-  }
+  ReportSinkTest() : console(std::make_unique<ScriptedTerminal>()) {}
 
-  static std::string fileBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  std::string textAt(int row) const {
-    std::string text = console.screen().rowText(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  static std::string fileBytes(const std::string& name) { return testing::readBytes(name); }
+  std::string textAt(int row) const { return testing::rowOf(console.screen(), row); }
 
+  testing::WorkFolder folder{"umbrarium-sink"};
   Console console;
-  fs::path folder;
-  fs::path previous;
 };
 
 TEST_F(ReportSinkTest, FileGetsCodePage437BytesCrLfAndItsOwnColumns) {

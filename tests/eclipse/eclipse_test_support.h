@@ -1,15 +1,11 @@
-// Helpers for the tests of option 3: canon lines built field by field, a
-// working folder holding a canon file, and a scripted console.
+// Helpers for the tests of option 3: canon lines built field by field, the
+// shared working folder holding a canon file, and a scripted console.
 #pragma once
-
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +13,7 @@
 #include "console/console.h"
 #include "console/framebuffer.h"
 #include "console/scripted_terminal.h"
+#include "support/test_support.h"
 
 namespace umbrarium::testing {
 
@@ -100,29 +97,13 @@ inline LineFields straightPass(double gamma, double tMaxHours = 0) {
   return f;
 }
 
-// Runs a test in a fresh folder of its own, holding TENEBRA.TXT with the
-// given lines (CR LF ends), and goes back on destruction.
-class CanonFolder {
+// A fresh working folder, the current directory for the life of the object,
+// holding TENEBRA.TXT with the given lines (CR LF ends).
+class CanonFolder : public WorkFolder {
  public:
-  explicit CanonFolder(const std::vector<std::string>& lines, const std::string& name = "") {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::path(UMBRARIUM_BINARY_DIR) / "eclipse_test_runs" /
-              (std::string(info->test_suite_name()) + "." + info->name() + name);
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    std::ofstream file(folder_ / "TENEBRA.TXT", std::ios::binary);
-    for (const std::string& line : lines) file << line << "\r\n";
-    file.close();
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
+  explicit CanonFolder(const std::vector<std::string>& lines) : WorkFolder("umbrarium-eclipse") {
+    writeCanon(lines);
   }
-  ~CanonFolder() { std::filesystem::current_path(previous_); }
-  CanonFolder(const CanonFolder&) = delete;
-  CanonFolder& operator=(const CanonFolder&) = delete;
-  const std::filesystem::path& path() const { return folder_; }
-
- private:
-  std::filesystem::path folder_, previous_;
 };
 
 // True when this process holds the canon file open.
@@ -137,7 +118,7 @@ inline bool canonFileIsOpen() {
 
 // A scripted keyboard that also keeps the pictures shown and notes, at every
 // key read, whether the canon file is open.
-class RecordingTerminal : public console::ScriptedTerminal {
+class WatchingTerminal : public console::ScriptedTerminal {
  public:
   using ScriptedTerminal::ScriptedTerminal;
   void showPicture(const console::Framebuffer& picture) override { pictures.push_back(picture); }
@@ -156,23 +137,16 @@ class RecordingTerminal : public console::ScriptedTerminal {
 // A console on a recording terminal, keys typed in advance.
 struct ScriptedConsole {
   explicit ScriptedConsole(const std::string& keys) {
-    auto owned = std::make_unique<RecordingTerminal>(true);
+    auto owned = std::make_unique<WatchingTerminal>(true);
     terminal = owned.get();
     terminal->type(keys);
     console = std::make_unique<console::Console>(std::move(owned));
   }
-  RecordingTerminal* terminal = nullptr;
+  WatchingTerminal* terminal = nullptr;
   std::unique_ptr<console::Console> console;
   // Row text of the screen now, trailing blanks removed.
-  std::string row(int r) const {
-    std::string text = console->screen().rowText(r);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
-  std::string transcript() const {
-    std::string all;
-    for (const std::string& line : terminal->transcript()) all += line + "\n";
-    return all;
-  }
+  std::string row(int r) const { return rowOf(console->screen(), r); }
+  std::string transcript() const { return transcriptText(terminal->transcript()); }
 };
 
 }  // namespace umbrarium::testing

@@ -91,7 +91,7 @@ TEST(SingleEclipse, EdgeYearsAndTheEmptyAnswer) {
                         {"2007", " 2007 March 3"},
                         {"4000", ""}};  // the file ends during the search
   for (const Case& c : cases) {
-    CanonFolder folder(smallCanon(), c.year);
+    CanonFolder folder(smallCanon());
     ScriptedConsole screen(keys({c.year}));
     run(screen);
     const std::string all = screen.transcript();
@@ -164,7 +164,7 @@ TEST(SingleEclipse, DeltaTAnswersMoveTheMaximum) {
       {" * ", "    Maximum of the eclipse          00:01      0       2007 Aug 28"},
   };
   for (const DeltaTCase& c : cases) {
-    CanonFolder folder({canonLine(fields)}, c.answer);
+    CanonFolder folder({canonLine(fields)});
     ScriptedConsole screen(keys({"2007", "y", c.answer}));
     run(screen);
     const std::string all = screen.transcript();

@@ -228,8 +228,8 @@ TEST(AllEclipsesFiles, MissingCanonFileStopsWithFileNotFound) {
 // row by row against the Swiss Ephemeris by the peer tests.
 TEST(AllEclipsesGolden, List2001To2010InUniversalTime) {
   OptionRun run("2001\n2010\nU\nA\nY\nGOLDEN\n\n");
-  const std::string golden = WorkFolder::readBytes(std::filesystem::path(UMBRARIUM_SOURCE_DIR) /
-                                                   "tests/lists/golden/ALL-2001-2010-UT.TXT");
+  const std::string golden = testing::readBytes(std::filesystem::path(UMBRARIUM_SOURCE_DIR) /
+                                                "tests/lists/golden/ALL-2001-2010-UT.TXT");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(run.folder.readFile("GOLDEN.TXT"), golden);
 }

@@ -47,7 +47,7 @@ ProgramRun runPiped(const std::string& input) {
 }
 
 std::string golden(const char* path) {
-  return WorkFolder::readBytes(kSource / path);
+  return testing::readBytes(kSource / path);
 }
 
 TEST(EndToEndPiped, OptionOneWritesTheGoldenList) {

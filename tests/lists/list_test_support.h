@@ -1,16 +1,14 @@
 // Helpers for the tests of the two period lists: a console on a scripted
-// keyboard, a temporary working folder holding a canon file, canon lines built
-// from chosen elements, and lines taken from the real canon.
+// keyboard, canon lines built from chosen elements, and lines taken from the
+// real canon.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,13 +18,9 @@
 #include "canon/record.h"
 #include "console/console.h"
 #include "console/scripted_terminal.h"
+#include "support/test_support.h"
 
 namespace umbrarium::testing {
-
-// The canon file of the project.
-inline std::filesystem::path projectCanonPath() {
-  return std::filesystem::path(UMBRARIUM_SOURCE_DIR) / "data" / "TENEBRA.TXT";
-}
 
 // A console whose keys come from a script; the transcript keeps every row.
 struct ScriptedConsole {
@@ -56,61 +50,7 @@ struct ScriptedConsole {
     return count;
   }
   // Screen row (1 to 24) whose text, trailing blanks removed, equals `row`; 0 if none.
-  int screenRowOf(std::string_view row) const {
-    for (int r = 1; r <= console::kScrollRows; ++r) {
-      std::string text = console->screen().rowText(r);
-      text.erase(text.find_last_not_of(' ') + 1);
-      if (text == row) return r;
-    }
-    return 0;
-  }
-  std::string transcriptText() const {
-    std::string text;
-    for (const auto& r : transcript()) text += r + "\n";
-    return text;
-  }
-};
-
-// A temporary folder made the current directory for the life of the object.
-class WorkFolder {
- public:
-  WorkFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "umbrarium-lists-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~WorkFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
-  void copyProjectCanon() const {
-    std::filesystem::copy_file(projectCanonPath(), path_ / "TENEBRA.TXT");
-  }
-  // A canon file of the given lines, CR LF ended.
-  void writeCanon(const std::vector<std::string>& lines) const {
-    std::ofstream out(path_ / "TENEBRA.TXT", std::ios::binary);
-    for (const auto& line : lines) out << line << "\r\n";
-  }
-  bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
-  std::string readFile(const std::string& name) const { return readBytes(path_ / name); }
-
-  static std::string readBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
+  int screenRowOf(std::string_view row) const { return rowEqualTo(console->screen(), row); }
 };
 
 // The lines of the project's canon whose year lies from firstYear to lastYear.

@@ -3,58 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/console.h"
 #include "console/scripted_terminal.h"
+#include "support/test_support.h"
 
 namespace umbrarium::readme {
 namespace {
 
-// A scripted keyboard that keeps the screen as it stood when each wait for
-// Enter began (the page and its prompt on it, nothing typed yet).
-class RecordingTerminal : public console::ScriptedTerminal {
- public:
-  using console::ScriptedTerminal::ScriptedTerminal;
-  void show(const console::ScreenModel& screen) override { lastShown_ = screen; }
-  console::Key readKey() override {
-    if (answerStarts_) snapshots_.push_back(lastShown_);
-    const console::Key key = console::ScriptedTerminal::readKey();
-    answerStarts_ = key.code == console::KeyCode::Enter;
-    return key;
-  }
-  bool readLine(std::string& line) override {
-    snapshots_.push_back(lastShown_);
-    return console::ScriptedTerminal::readLine(line);
-  }
-  const std::vector<console::ScreenModel>& snapshots() const { return snapshots_; }
-  console::ScreenModel lastShown_;
+using testing::RecordingConsole;
+using testing::rowOf;
 
- private:
-  bool answerStarts_ = true;
-  std::vector<console::ScreenModel> snapshots_;
-};
-
-struct ReadMeRun {
-  RecordingTerminal* terminal = nullptr;
-  std::unique_ptr<console::Console> console;
-  explicit ReadMeRun(std::string_view keys, bool interactive = true) {
-    auto owned = std::make_unique<RecordingTerminal>(interactive);
-    terminal = owned.get();
-    console = std::make_unique<console::Console>(std::move(owned));
-    terminal->type(keys);
+// The pages shown with `keys` typed in advance.
+struct ReadMeRun : RecordingConsole {
+  explicit ReadMeRun(std::string_view keys, bool interactive = true)
+      : RecordingConsole(interactive) {
+    type(keys);
     showReadMePages(*console);
   }
 };
-
-std::string rowOf(const console::ScreenModel& screen, int row) {
-  std::string text = screen.rowText(row);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 const std::string kMore = "                       Press 'Enter' for more";
 const std::string kLast = "                 Press 'Enter' to return to main menu";

@@ -441,7 +441,7 @@ TEST(SarosOptionFiles, MissingCanonFileStopsTheOption) {
 TEST(SarosRealCanon, Series128AndTheLargestSeries) {
   ASSERT_TRUE(std::filesystem::exists(sarostest::projectCanonPath()));
   WorkFolder folder;
-  std::filesystem::copy_file(sarostest::projectCanonPath(), folder.path() / "TENEBRA.TXT");
+  folder.copyProjectCanon();
 
   const std::vector<SarosMember> s128 = findSarosMembers(128);
   const auto eclipse2007 = std::find_if(s128.begin(), s128.end(), [](const SarosMember& m) {

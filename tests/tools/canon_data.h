@@ -4,25 +4,18 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "canon/calendar.h"
 #include "canon/record.h"
+#include "support/test_support.h"
 
 namespace umbrarium::generator::testing {
 
-inline std::string committedCanonPath() {
-  return std::string(UMBRARIUM_SOURCE_DIR) + "/data/TENEBRA.TXT";
-}
-
-inline std::string readFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using ::umbrarium::testing::projectCanonPath;
+using ::umbrarium::testing::readBytes;
 
 // The lines of a CR LF text, without their line ends; a final piece without a
 // line end is kept as a line too, so that it shows up in the checks.
@@ -43,7 +36,7 @@ inline std::vector<std::string> splitCrLfLines(const std::string& text) {
 
 // The committed canon, read once.
 inline const std::vector<std::string>& committedCanonLines() {
-  static const std::vector<std::string> lines = splitCrLfLines(readFileBytes(committedCanonPath()));
+  static const std::vector<std::string> lines = splitCrLfLines(readBytes(projectCanonPath()));
   return lines;
 }
 

@@ -20,13 +20,13 @@ namespace umbrarium::generator {
 namespace {
 
 using testing::committedCanonLines;
-using testing::committedCanonPath;
 using testing::julianDayAt;
-using testing::readFileBytes;
+using testing::projectCanonPath;
+using testing::readBytes;
 
 TEST(GeneratedCanon, HasTheEclipsesOfTheRangeInCrLfLines) {
-  const std::string bytes = readFileBytes(committedCanonPath());
-  ASSERT_FALSE(bytes.empty()) << "no canon at " << committedCanonPath();
+  const std::string bytes = readBytes(projectCanonPath());
+  ASSERT_FALSE(bytes.empty()) << "no canon at " << projectCanonPath();
   std::size_t crlf = 0, bareLf = 0, bareCr = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\n') (i > 0 && bytes[i - 1] == '\r') ? ++crlf : ++bareLf;

@@ -5,7 +5,6 @@
 #include "generator/ephemeris.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "generator/generate.h"
 #include "generator/geometry.h"
 #include "generator/search.h"
+#include "support/test_support.h"
 
 namespace umbrarium::generator {
 namespace {
@@ -30,7 +30,7 @@ namespace {
 using testing::committedCanonLines;
 using testing::julianDayAt;
 using testing::median;
-using testing::readFileBytes;
+using testing::readBytes;
 using testing::worst;
 
 constexpr double kSecondsPerDay = 86400.0;
@@ -82,15 +82,14 @@ TEST(CanonRegeneration, WorkerProcessesGiveTheSameLinesInOrder) {
 }
 
 TEST(CanonRegeneration, TheProgramWritesTheCommittedBytes) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("tenebra_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const umbrarium::testing::WorkFolder work("tenebra",
+                                            umbrarium::testing::WorkFolder::Current::Stay);
+  const std::filesystem::path& folder = work.path();
   const std::string output = (folder / "TENEBRA.TXT").string();
   const std::string command =
       std::string(TENEBRA_GENERATOR) + " --from 2006 --to 2008 --output " + output + " 2>/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(readFileBytes(output), canonFileText(committedLinesOfYears(2006, 2008)));
-  std::filesystem::remove_all(folder);
+  EXPECT_EQ(readBytes(output), canonFileText(committedLinesOfYears(2006, 2008)));
 }
 
 TEST(GeneratedCanonFit, PolynomialsFollowTheEphemerisWithinFourHours) {
@@ -178,9 +177,9 @@ TEST(CanonOnTheEphemeris, MaximumAndUmbralContactsOfTheProgramMatchTheEphemeris)
 }
 
 TEST(GeneratorWithoutEphemeris, TheGeneratorRefusesToRun) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("no_ephemeris_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const umbrarium::testing::WorkFolder work("no_ephemeris",
+                                            umbrarium::testing::WorkFolder::Current::Stay);
+  const std::filesystem::path& folder = work.path();
   EXPECT_FALSE(ephemerisFilesPresent(folder.string()));
   EXPECT_THROW(checkEphemeris(folder.string(), -1999, 4000), MissingEphemeris);
   EXPECT_THROW(checkEphemeris((folder / "absent").string(), -1999, 4000), MissingEphemeris);
@@ -200,10 +199,9 @@ TEST(GeneratorWithoutEphemeris, TheGeneratorRefusesToRun) {
                               messages;
   const int status = std::system(command.c_str());
   EXPECT_NE(status, 0);
-  EXPECT_NE(readFileBytes(messages).find("no Swiss Ephemeris files"), std::string::npos)
-      << readFileBytes(messages);
+  EXPECT_NE(readBytes(messages).find("no Swiss Ephemeris files"), std::string::npos)
+      << readBytes(messages);
   EXPECT_FALSE(std::filesystem::exists(output));
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -219,8 +219,8 @@ TEST(VisibleGolden, List2001To2010FromWashington) {
   OptionRun run;
   run.visit("43\n2001\n2010\nA\nY\nGOLDEN\n\n0\n");
   const std::string golden =
-      WorkFolder::readBytes(std::filesystem::path(UMBRARIUM_SOURCE_DIR) /
-                            "tests/visibility/golden/VISIBLE-2001-2010-WASHINGTON.TXT");
+      testing::readBytes(std::filesystem::path(UMBRARIUM_SOURCE_DIR) /
+                         "tests/visibility/golden/VISIBLE-2001-2010-WASHINGTON.TXT");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(run.folder.readFile("GOLDEN.TXT"), golden);
 }
