@@ -16,11 +16,18 @@ constexpr int kScreenCells = kScrollRows * kColumns;  // cells of the scrolling 
 
 }  // namespace
 
-std::string ScreenModel::rowText(int row) const {
-  std::string text;
-  text.reserve(kColumns);
-  for (const Cell& cell : cells[row - 1]) text += cell.character;
+std::string ScreenModel::rowText(int screenRow) const {
+  std::string text(kColumns, ' ');
+  const Row& cellsOfRow = row(screenRow);
+  for (int column = 0; column < kColumns; ++column) {
+    text[static_cast<std::size_t>(column)] = cellsOfRow[static_cast<std::size_t>(column)].character;
+  }
   return text;
+}
+
+void ScreenModel::scrollUp() {
+  firstScrollRow = (firstScrollRow + 1) % kScrollRows;
+  row(kScrollRows).fill(Cell{' ', 7});
 }
 
 struct Console::State {
@@ -31,7 +38,7 @@ struct Console::State {
   std::unique_ptr<Terminal> terminal;
 
   // The cell at a position counted from 0 at row 1, column 1.
-  Cell& cellAt(int position) { return screen.cells[position / kColumns][position % kColumns]; }
+  Cell& cellAt(int position) { return screen.at(position / kColumns + 1, position % kColumns + 1); }
   int cursorPosition() const {
     return (screen.cursorRow - 1) * kColumns + (screen.cursorColumn - 1);
   }
@@ -40,11 +47,7 @@ struct Console::State {
     screen.cursorColumn = position % kColumns + 1;
   }
 
-  // Rows 1 to 24 move up by one; row 24 becomes empty, row 25 stays empty.
-  void scrollUp() {
-    std::move(screen.cells.begin() + 1, screen.cells.begin() + kScrollRows, screen.cells.begin());
-    screen.cells[kScrollRows - 1].fill(Cell{' ', 7});
-  }
+  void scrollUp() { screen.scrollUp(); }
 
   // Column 1 of the next row, scrolling when the cursor is on row 24.
   void nextRow() {
@@ -66,7 +69,7 @@ struct Console::State {
 
   // One character at the cursor; after column 80 the cursor wraps.
   void put(char character) {
-    screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1] =
+    screen.at(screen.cursorRow, screen.cursorColumn) =
         Cell{character, static_cast<std::uint8_t>(screen.color)};
     if (screen.cursorColumn == kColumns) {
       lineEnd();
@@ -79,7 +82,23 @@ struct Console::State {
     if (screen.mode == ScreenMode::Graphics) {
       picture.drawText(screen.cursorRow, screen.cursorColumn, text, screen.color);
     }
-    for (char c : text) put(c);
+    // Row by row: the characters that fit before column 80 at once, then the
+    // wrap, exactly as put() one by one would do.
+    const auto color = static_cast<std::uint8_t>(screen.color);
+    while (!text.empty()) {
+      const std::size_t room = static_cast<std::size_t>(kColumns - screen.cursorColumn + 1);
+      const std::size_t count = std::min(room, text.size());
+      ScreenModel::Row& row = screen.row(screen.cursorRow);
+      for (std::size_t i = 0; i < count; ++i) {
+        row[static_cast<std::size_t>(screen.cursorColumn - 1) + i] = Cell{text[i], color};
+      }
+      text.remove_prefix(count);
+      if (count == room) {
+        lineEnd();
+      } else {
+        screen.cursorColumn += static_cast<int>(count);
+      }
+    }
   }
 
   void clear() {
@@ -90,6 +109,7 @@ struct Console::State {
       terminal->rowFinished(screen, screen.cursorRow);
     }
     for (auto& row : screen.cells) row.fill(Cell{' ', 7});
+    screen.firstScrollRow = 0;
     screen.cursorRow = 1;
     screen.cursorColumn = 1;
     terminal->cleared();

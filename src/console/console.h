@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -55,15 +56,33 @@ enum class ScreenMode { Text, Graphics };
 
 // What the console shows: the cells, the cursor and the colour.
 struct ScreenModel {
-  std::array<std::array<Cell, kColumns>, kRows> cells{};  // [row - 1][column - 1]
+  using Row = std::array<Cell, kColumns>;
+
+  // The rows in storage order. Rows 1 to 24 form a ring that starts at
+  // firstScrollRow, so that scrolling a long list moves no cells; row 25 is
+  // always the last one. Reach cells through at() and row().
+  std::array<Row, kRows> cells{};
+  int firstScrollRow = 0;
   int cursorRow = 1;
   int cursorColumn = 1;
   int color = 7;
   ScreenMode mode = ScreenMode::Text;
 
-  const Cell& at(int row, int column) const { return cells[row - 1][column - 1]; }
+  // Rows and columns counted from 1.
+  const Row& row(int screenRow) const { return cells[storageRow(screenRow)]; }
+  Row& row(int screenRow) { return cells[storageRow(screenRow)]; }
+  const Cell& at(int screenRow, int column) const { return row(screenRow)[column - 1]; }
+  Cell& at(int screenRow, int column) { return row(screenRow)[column - 1]; }
   // The characters of one row, trailing blanks included (80 characters).
-  std::string rowText(int row) const;
+  std::string rowText(int screenRow) const;
+  // Rows 1 to 24 move up by one; row 24 becomes empty, row 25 stays empty.
+  void scrollUp();
+
+ private:
+  std::size_t storageRow(int screenRow) const {
+    if (screenRow > kScrollRows) return static_cast<std::size_t>(screenRow - 1);
+    return static_cast<std::size_t>((firstScrollRow + screenRow - 1) % kScrollRows);
+  }
 };
 
 // A key as the front end delivers it while an answer is being typed.

@@ -53,10 +53,14 @@ char32_t unicodeOfCp437(char code) {
   return kUpperHalf[byte - 128];
 }
 
+void appendUtf8OfCp437(std::string& out, std::string_view text) {
+  for (char c : text) appendUtf8(out, unicodeOfCp437(c));
+}
+
 std::string utf8OfCp437(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) appendUtf8(out, unicodeOfCp437(c));
+  appendUtf8OfCp437(out, text);
   return out;
 }
 

@@ -13,6 +13,8 @@ char32_t unicodeOfCp437(char code);
 
 // The UTF-8 text of a row of code page 437 bytes (179 gives │, 186 ║).
 std::string utf8OfCp437(std::string_view text);
+// The same, appended to `out`.
+void appendUtf8OfCp437(std::string& out, std::string_view text);
 
 // Code page 437 bytes of a UTF-8 text: characters the code page does not
 // hold, and malformed bytes, become '?'; a tab becomes a blank and other

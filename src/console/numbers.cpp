@@ -62,6 +62,14 @@ std::string fillNumericField(const NumericField& field, double value) {
     out += numberText(value).substr(value < 0 ? 0 : 1);
     return out;
   }
+  // A whole number in a field without a point (years, days, Saros numbers)
+  // needs no rounding: its digits are written as they are.
+  if (!field.hasPoint && value == std::trunc(value) && std::fabs(value) < 1e15) {
+    const std::string whole = std::to_string(static_cast<long long>(value));
+    if (static_cast<int>(whole.size()) > field.integerPositions) return "%" + whole;
+    return std::string(field.integerPositions - whole.size(), ' ') + whole;
+  }
+
   const bool negative = value < 0;
   const DecimalDigits digits = decimalDigits(std::fabs(value));
 
@@ -101,11 +109,6 @@ std::string fillNumericField(const NumericField& field, double value) {
   }
   if (integerDigits.empty() && static_cast<int>(head.size()) < field.integerPositions) head += '0';
   return std::string(field.integerPositions - head.size(), ' ') + head + tail;
-}
-
-std::string valueAsString(const TemplateValue& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) return *text;
-  return numberText(std::get<double>(value));
 }
 
 }  // namespace
@@ -152,6 +155,7 @@ void writeNumber(Console& console, double value) {
 
 std::string formatUsing(std::string_view pictureTemplate, const TemplateValues& values) {
   std::string out;
+  out.reserve(pictureTemplate.size() + 32);
   std::size_t next = 0;  // the next value to use
   std::size_t i = 0;
   const auto isHash = [&](std::size_t k) {
@@ -169,7 +173,11 @@ std::string formatUsing(std::string_view pictureTemplate, const TemplateValues& 
     if (next >= values.size()) break;
     const TemplateValue& value = values[next++];
     if (c == '&') {
-      out += valueAsString(value);
+      if (const auto* text = std::get_if<std::string>(&value)) {
+        out += *text;
+      } else {
+        out += numberText(std::get<double>(value));
+      }
       ++i;
       continue;
     }

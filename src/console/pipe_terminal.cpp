@@ -20,12 +20,15 @@ class PipeTerminal : public Terminal {
 
   bool interactive() const override { return false; }
   void show(const ScreenModel&) override {}
+  // The row without its trailing blanks, in UTF-8; the buffers are kept
+  // from row to row because a long list finishes one row per eclipse.
   void rowFinished(const ScreenModel& screen, int row) override {
-    std::string text = screen.rowText(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    text = utf8OfCp437(text);
-    text += '\n';
-    std::fwrite(text.data(), 1, text.size(), output_);
+    rowText_ = screen.rowText(row);
+    rowText_.erase(rowText_.find_last_not_of(' ') + 1);
+    rowUtf8_.clear();
+    appendUtf8OfCp437(rowUtf8_, rowText_);
+    rowUtf8_ += '\n';
+    std::fwrite(rowUtf8_.data(), 1, rowUtf8_.size(), output_);
   }
   void cleared() override {}
   void bell() override {}
@@ -51,6 +54,8 @@ class PipeTerminal : public Terminal {
  private:
   std::FILE* input_;
   std::FILE* output_;
+  std::string rowText_;
+  std::string rowUtf8_;
 };
 
 }  // namespace

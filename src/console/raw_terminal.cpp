@@ -245,7 +245,7 @@ class RawTerminal : public Terminal {
       for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
           const Cell& want = screen.at(row, column);
-          Cell& have = shown_.cells[row - 1][column - 1];
+          Cell& have = shown_.at(row, column);
           const bool bothBlank = want.character == ' ' && have.character == ' ' &&
                                  (want.color & kBlink) == 0 && (have.color & kBlink) == 0;
           if (bothBlank || (want.character == have.character && want.color == have.color)) {
