@@ -10,7 +10,11 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DUMBRARIUM_TESTS=OFF \
     -DUMBRARIUM_BENCHMARKS=OFF >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target umbrarium >/dev/null
+if ! cmake --build "$build" -j "$(nproc)" --target umbrarium >"$build/build.log" 2>&1; then
+  cat "$build/build.log" >&2
+  echo "The build failed; its messages are above." >&2
+  exit 1
+fi
 
 mkdir -p "$root/run"
 if [[ -f $root/data/TENEBRA.TXT ]] && ! cmp -s "$root/data/TENEBRA.TXT" "$root/run/TENEBRA.TXT"; then
