@@ -1,10 +1,14 @@
 #!/bin/bash
 # Installs the Debian packages the build and the tests need, when missing.
 # As root it installs them with apt-get; otherwise it names them and stops.
+#   scripts/deps.sh        what the tests and the canon generator need
+#   scripts/deps.sh run    only what building the program needs
 set -euo pipefail
 
-packages=(g++ cmake make libgtest-dev libbenchmark-dev tmux
-          libswe-dev swe-basic-data swe-standard-data)
+packages=(g++ cmake make)
+if [[ ${1:-} != run ]]; then
+  packages+=(libgtest-dev libbenchmark-dev tmux libswe-dev swe-basic-data swe-standard-data)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

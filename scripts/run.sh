@@ -3,7 +3,7 @@
 # which holds a copy of the canon file TENEBRA.TXT; list files are written there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/deps.sh"
+bash "$root/scripts/deps.sh" run
 
 build="$root/build/release"
 if [[ ! -f $build/CMakeCache.txt ]]; then
