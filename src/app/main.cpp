@@ -1,34 +1,58 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "app/program.h"
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/standard_terminal.h"
 
+namespace {
+
+// Any of standard input, output and error that was closed at start is opened
+// on /dev/null, so that no file the program opens later takes its number
+// (a list file on descriptor 1 would receive the screen's text).
+void openClosedStandardDescriptors() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) >= 0) continue;
+    const int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != descriptor) {
+      ::dup2(opened, descriptor);
+      ::close(opened);
+    }
+  }
+}
+
+void printError(const std::string& text) {
+  std::fprintf(stderr, "umbrarium: %s\n", umbrarium::console::printableUtf8(text).c_str());
+}
+
+}  // namespace
+
 int main() {
+  openClosedStandardDescriptors();
   try {
     std::string stopReason;
-    bool interactive = false;
     int status = 0;
     {
       // The console gives the terminal back when it is destroyed, before
       // anything below is printed.
       umbrarium::console::Console console(umbrarium::console::makeStandardTerminal());
-      interactive = console.terminal().interactive();
       status =
           umbrarium::app::startProgram(console, umbrarium::app::standardMenuOptions(), &stopReason);
     }
-    // At a terminal the stop message left with the program's screen; say it
-    // once more on the screen the user returns to.
-    if (interactive && !stopReason.empty())
-      std::fprintf(stderr, "umbrarium: %s\n", stopReason.c_str());
+    // The stop message left with the program's screen; say it once more on
+    // standard error, where the user sees it after the terminal is restored.
+    if (!stopReason.empty()) printError(stopReason);
     return status;
   } catch (const umbrarium::console::TerminalTooSmall& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "umbrarium: %s\n", error.what());
+    printError(error.what());
     return 1;
   }
 }

@@ -6,6 +6,7 @@
 
 #include "canon/canon_file.h"
 #include "console/console.h"
+#include "console/cp437.h"
 #include "eclipse/single_eclipse.h"
 #include "lists/list_all_eclipses.h"
 #include "readme/readme_pages.h"
@@ -127,8 +128,9 @@ int startProgram(console::Console& console) {
 }
 
 int startProgram(console::Console& console, const MenuOptions& options, std::string* stopReason) {
-  const auto stop = [&](const std::string& reason) {
-    if (stopReason != nullptr) *stopReason = reason;
+  // The screen shows `reason`; the line for standard error may say more.
+  const auto stop = [&](const std::string& reason, const std::string& detail) {
+    if (stopReason != nullptr) *stopReason = detail;
     return stopOnFileError(console, reason);
   };
   try {
@@ -143,10 +145,11 @@ int startProgram(console::Console& console, const MenuOptions& options, std::str
     return exitProgram(console, 0);
   } catch (const console::Interrupted&) {
     return exitProgram(console, kInterruptedStatus);
-  } catch (const canon::CanonFileMissing& error) {
-    return stop(error.what());
+  } catch (const canon::CanonFileError& error) {
+    // The path is in the file system's UTF-8; the screen is code page 437.
+    return stop(console::cp437OfUtf8(error.what()), error.detail());
   } catch (const console::FatalFileError& error) {
-    return stop(error.what());
+    return stop(error.what(), console::utf8OfCp437(error.what()));
   }
 }
 

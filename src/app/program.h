@@ -28,8 +28,9 @@ MenuOptions standardMenuOptions();
 // error stops the program; returns the process exit status (0 for a normal
 // end, non-zero after a stop on a file error or Ctrl-C).
 int startProgram(console::Console& console);
-// The same with the given options; after a stop on a file error the reason
-// shown is also put in `stopReason` when one is given.
+// The same with the given options; after a stop on a file error the line for
+// standard error (the reason shown, with the file and its folder for the
+// canon file) is put in `stopReason`, in UTF-8, when one is given.
 int startProgram(console::Console& console, const MenuOptions& options,
                  std::string* stopReason = nullptr);
 

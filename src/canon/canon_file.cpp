@@ -1,45 +1,170 @@
 // Sequential reading of the canon file.
 #include "canon/canon_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
 namespace umbrarium::canon {
 
-void CanonFile::open() {
+namespace {
+
+constexpr std::size_t kReadSize = 64 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isBlankLine(const std::string& line) {
+  return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
+// The folder a path is looked for in, as an absolute path when it can be had.
+std::string folderOf(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) absolute = path;
+  std::filesystem::path folder = absolute.parent_path();
+  return folder.empty() ? std::string(".") : folder.string();
+}
+
+CanonFileError unreadable(const std::filesystem::path& path, int error) {
+  return CanonFileError(path, std::strerror(error));
+}
+
+}  // namespace
+
+CanonFileError::CanonFileError(std::filesystem::path path, std::string reason)
+    : CanonFileError("Cannot read the canon file " + path.string() + " (" + reason + ")",
+                     "Cannot read the canon file " + path.filename().string() + " in " +
+                         folderOf(path) + " (" + reason + ")",
+                     path, reason) {}
+
+CanonFileError::CanonFileError(const std::string& screenText, std::string detail,
+                               std::filesystem::path path, std::string reason)
+    : std::runtime_error(screenText),
+      path_(std::move(path)),
+      reason_(std::move(reason)),
+      detail_(std::move(detail)) {}
+
+CanonFileMissing::CanonFileMissing(std::filesystem::path path)
+    : CanonFileError("File not found",
+                     "File not found: " + path.filename().string() + " in " + folderOf(path) +
+                         " (" + std::strerror(ENOENT) + ")",
+                     path, std::strerror(ENOENT)) {}
+
+CanonFile::~CanonFile() {
   close();
-  // Binary mode keeps the bytes as they are; readLine drops the line ends.
-  stream_.open(kCanonFileName, std::ios::in | std::ios::binary);
-  if (!stream_.is_open()) {
-    throw CanonFileMissing();
+}
+
+void CanonFile::open(const std::filesystem::path& path) {
+  close();
+  // Without blocking, so that a FIFO of that name cannot hang the program;
+  // the flag is dropped again once the file is known to be a regular one.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) {
+    const int error = errno;
+    if (error == ENOENT) throw CanonFileMissing(path);
+    throw unreadable(path, error);
   }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    throw unreadable(path, error);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    if (S_ISDIR(status.st_mode)) throw unreadable(path, EISDIR);
+    throw CanonFileError(path, "not a regular file");
+  }
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+  descriptor_ = descriptor;
+  path_ = path;
+  buffer_.resize(kReadSize);
+  start_ = end_ = 0;
+  atStartOfFile_ = true;
+  endOfFile_ = false;
 }
 
 bool CanonFile::isOpen() const {
-  return stream_.is_open();
+  return descriptor_ >= 0;
+}
+
+bool CanonFile::fill() {
+  if (endOfFile_ || descriptor_ < 0) return false;
+  for (;;) {
+    const ssize_t count = ::read(descriptor_, buffer_.data(), buffer_.size());
+    if (count > 0) {
+      start_ = 0;
+      end_ = static_cast<std::size_t>(count);
+      return true;
+    }
+    if (count == 0) {
+      endOfFile_ = true;
+      return false;
+    }
+    if (errno != EINTR) throw unreadable(path_, errno);
+  }
+}
+
+bool CanonFile::fetchLine() {
+  for (;;) {
+    if (start_ == end_ && !fill()) return false;
+    std::string line;
+    bool ended = false;
+    while (!ended) {
+      if (start_ == end_ && !fill()) break;
+      const char* begin = buffer_.data() + start_;
+      const char* stop = buffer_.data() + end_;
+      const char* newline = std::find(begin, stop, '\n');
+      const std::size_t room =
+          kMaxCanonLineBytes + 1 - std::min(line.size(), kMaxCanonLineBytes + 1);
+      line.append(begin, std::min(static_cast<std::size_t>(newline - begin), room));
+      ended = newline != stop;
+      start_ = static_cast<std::size_t>(newline - buffer_.data()) + (ended ? 1 : 0);
+    }
+    // One byte past the bound is kept above, so that a CR right at the
+    // bound is still seen as part of the line end.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kMaxCanonLineBytes) line.resize(kMaxCanonLineBytes);
+    if (atStartOfFile_) {
+      atStartOfFile_ = false;
+      if (line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
+        line.erase(0, kByteOrderMark.size());
+      }
+    }
+    if (!isBlankLine(line)) {
+      pending_ = std::move(line);
+      return true;
+    }
+    if (!ended) return false;
+  }
 }
 
 bool CanonFile::atEnd() {
-  if (!stream_.is_open() || !stream_.good()) {
-    return true;
-  }
-  return stream_.peek() == std::ifstream::traits_type::eof();
+  if (pending_) return false;
+  return !fetchLine();
 }
 
 std::string CanonFile::readLine() {
-  std::string line;
-  if (!stream_.is_open()) {
-    return line;
-  }
-  std::getline(stream_, line);
-  if (!line.empty() && line.back() == '\r') {
-    line.pop_back();
-  }
+  if (!pending_ && !fetchLine()) return {};
+  std::string line = std::move(*pending_);
+  pending_.reset();
   return line;
 }
 
 void CanonFile::close() {
-  if (stream_.is_open()) {
-    stream_.close();
-  }
-  stream_.clear();
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  pending_.reset();
+  start_ = end_ = 0;
+  endOfFile_ = true;
+  buffer_.clear();
+  buffer_.shrink_to_fit();
 }
 
 }  // namespace umbrarium::canon

@@ -1,38 +1,88 @@
-// The canon file TENEBRA.TXT, opened by its bare name in the current
-// directory and read line by line from the first.
+// The canon file TENEBRA.TXT, read line by line from the first. The file is
+// opened by a path (the bare name in the current directory unless another is
+// given), without blocking, and only when it is a regular file; lines are
+// read in bounded pieces, so that no line length can make memory grow.
 #pragma once
 
-#include <fstream>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace umbrarium::canon {
 
 inline constexpr const char* kCanonFileName = "TENEBRA.TXT";
 
-// The canon file cannot be opened; what() is "File not found".
-class CanonFileMissing : public std::runtime_error {
+// The longest part of a line that is kept; the rest of a longer line is read
+// and dropped. A canon line has 249 characters.
+inline constexpr std::size_t kMaxCanonLineBytes = 1024;
+
+// The canon file cannot be opened or read. what() is the text shown on the
+// screen; detail() is the line for standard error, with the file, the folder
+// it was looked for in and the system's reason (strerror, or "not a regular
+// file").
+class CanonFileError : public std::runtime_error {
  public:
-  CanonFileMissing() : std::runtime_error("File not found") {}
+  // "Cannot read the canon file TENEBRA.TXT (Permission denied)"
+  CanonFileError(std::filesystem::path path, std::string reason);
+  const std::filesystem::path& path() const { return path_; }
+  const std::string& reason() const { return reason_; }
+  // "Cannot read the canon file TENEBRA.TXT in /home/me/eclipses (Permission denied)"
+  const std::string& detail() const { return detail_; }
+
+ protected:
+  CanonFileError(const std::string& screenText, std::string detail, std::filesystem::path path,
+                 std::string reason);
+
+ private:
+  std::filesystem::path path_;
+  std::string reason_;
+  std::string detail_;
+};
+
+// The canon file does not exist; what() is "File not found", detail()
+// "File not found: TENEBRA.TXT in /home/me/eclipses (No such file or directory)".
+class CanonFileMissing : public CanonFileError {
+ public:
+  explicit CanonFileMissing(std::filesystem::path path = kCanonFileName);
 };
 
 class CanonFile {
  public:
   CanonFile() = default;
-  ~CanonFile() = default;  // closes the file
+  ~CanonFile();  // closes the file
   CanonFile(const CanonFile&) = delete;
   CanonFile& operator=(const CanonFile&) = delete;
 
-  // Opens the file afresh, before its first line; throws CanonFileMissing.
-  void open();
+  // Opens the file afresh, before its first line. A missing file throws
+  // CanonFileMissing; anything else that cannot be read as a regular file (a
+  // directory, a FIFO, a device, no permission) throws CanonFileError.
+  void open(const std::filesystem::path& path);
+  void open() { open(kCanonFileName); }
   bool isOpen() const;
+  // True when no line that holds more than blanks remains. A read error
+  // throws CanonFileError.
   bool atEnd();
-  // The next line without its line end (CR LF or LF).
+  // The next line that holds more than blanks, without its line end (CR LF
+  // or LF) and cut to kMaxCanonLineBytes; a byte-order mark at the start of
+  // the file is not part of it. Empty at the end of the file.
   std::string readLine();
   void close();
 
  private:
-  std::ifstream stream_;
+  // Reads the next non-blank line into pending_; false at the end.
+  bool fetchLine();
+  // More bytes into the buffer; false at the end of the file.
+  bool fill();
+
+  int descriptor_ = -1;
+  std::filesystem::path path_;
+  std::vector<char> buffer_;
+  std::size_t start_ = 0, end_ = 0;  // unread bytes of buffer_
+  bool atStartOfFile_ = true;
+  bool endOfFile_ = true;
+  std::optional<std::string> pending_;
 };
 
 }  // namespace umbrarium::canon

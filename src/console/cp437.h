@@ -21,6 +21,11 @@ void appendUtf8OfCp437(std::string& out, std::string_view text);
 // control codes are dropped.
 std::string cp437OfUtf8(std::string_view text);
 
+// A text of unknown bytes (a file name, a message) made safe for a terminal:
+// valid UTF-8 stays as it is, while control characters (C0, DEL and the C1
+// range U+0080 to U+009F) and bytes that are not valid UTF-8 become '?'.
+std::string printableUtf8(std::string_view text);
+
 // The code page 437 byte of a Unicode character, or 0 when it has none.
 char cp437OfUnicode(char32_t character);
 

@@ -38,7 +38,7 @@ SarosMember sarosMemberOfLine(std::string_view line);
 
 // Every member of the series in the canon file TENEBRA.TXT of the current
 // directory, in the order of the file; the whole file is read. Throws
-// canon::CanonFileMissing when the file cannot be opened.
+// canon::CanonFileMissing or canon::CanonFileError when the file cannot be read.
 std::vector<SarosMember> findSarosMembers(int series);
 
 // "Saros No. " + the number + four blanks + the note: the count of members,

@@ -270,7 +270,12 @@ TEST_F(AtATerminal, AMissingCanonFileStopsAfterAKeyAndTheReasonStaysOnTheScreen)
   EXPECT_EQ(pane.waitForStatus(), 1);
   EXPECT_TRUE(pane.modesRestored());
   const std::string screen = pane.capture();
-  EXPECT_NE(screen.find("BEFORE-MARKER\numbrarium: File not found\n"), std::string::npos) << screen;
+  std::string joined = screen;  // the pane wraps the long line
+  std::erase(joined, '\n');
+  EXPECT_NE(joined.find("BEFORE-MARKERumbrarium: File not found: TENEBRA.TXT in " +
+                        folder.path().string() + " (No such file or directory)"),
+            std::string::npos)
+      << screen;
 }
 
 TEST_F(AtATerminal, ATerminalSmallerThan80By25GetsOneLineAndANonZeroStatus) {

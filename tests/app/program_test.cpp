@@ -188,15 +188,22 @@ TEST_F(ProgramTest, WrongAnswersAtTheMenuAreAskedAgainWithoutTheMenu) {
 }
 
 TEST_F(ProgramTest, FileErrorsStopWithTheReasonAndAKey) {
+  const std::string folder = std::filesystem::current_path().string();
   const struct {
     std::function<void(Console&)> option;
-    const char* reason;
+    std::string reason;
+    std::string detail;  // the line for standard error
   } cases[] = {
-      {[](Console&) { throw canon::CanonFileMissing(); }, "File not found"},
+      {[](Console&) { throw canon::CanonFileMissing(); }, "File not found",
+       "File not found: TENEBRA.TXT in " + folder + " (No such file or directory)"},
+      {[](Console&) { throw canon::CanonFileError("TENEBRA.TXT", "Is a directory"); },
+       "Cannot read the canon file TENEBRA.TXT (Is a directory)",
+       "Cannot read the canon file TENEBRA.TXT in " + folder + " (Is a directory)"},
       {[](Console& c) {
          c.write("  Name of file (without extension) = ? ");
          throw console::FatalFileError("Cannot create the list file a/b.TXT (path separator)");
        },
+       "Cannot create the list file a/b.TXT (path separator)",
        "Cannot create the list file a/b.TXT (path separator)"},
   };
   for (const auto& c : cases) {
@@ -207,7 +214,7 @@ TEST_F(ProgramTest, FileErrorsStopWithTheReasonAndAKey) {
     keys->type("1\nq");
     std::string stopReason;
     EXPECT_EQ(startProgram(*console, options, &stopReason), kFileErrorStatus);
-    EXPECT_EQ(stopReason, c.reason);
+    EXPECT_EQ(stopReason, c.detail);
     const ScreenModel& screen = keys->screensAtKeys.back();  // waiting for the key q
     const int notice = rowOf(screen, "Hit any key to return to system");
     ASSERT_GT(notice, 1);

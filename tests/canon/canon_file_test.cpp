@@ -2,9 +2,12 @@
 #include "canon/canon_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,9 @@ TEST_F(CanonFileTest, AMissingFileThrowsFileNotFound) {
     FAIL() << "open did not throw";
   } catch (const CanonFileMissing& missing) {
     EXPECT_STREQ(missing.what(), "File not found");
+    EXPECT_EQ(missing.detail(), "File not found: TENEBRA.TXT in " +
+                                    std::filesystem::current_path().string() +
+                                    " (No such file or directory)");
   }
   EXPECT_FALSE(file.isOpen());
   EXPECT_TRUE(file.atEnd());
@@ -50,6 +56,77 @@ TEST_F(CanonFileTest, TheNameIsLookedUpInTheCurrentDirectoryOnly) {
   std::ofstream("tenebra.txt") << "2007  8 28  1\r\n";  // another name
   CanonFile file;
   EXPECT_THROW(file.open(), CanonFileMissing);
+  // A path given at start is opened as it is.
+  file.open("data/TENEBRA.TXT");
+  EXPECT_EQ(file.readLine(), "2007  8 28  1");
+}
+
+TEST_F(CanonFileTest, ByteOrderMarkAndBlankLinesAreNotLines) {
+  writeCanon("\xEF\xBB\xBF-1999  1 14  4\r\n\r\n   \r\n\t\n-1999  7 10  2\r\n\r\n\r\n  ");
+  CanonFile file;
+  file.open();
+  EXPECT_EQ(readAll(file), (std::vector<std::string>{"-1999  1 14  4", "-1999  7 10  2"}));
+  // Only at the start of the file is the mark dropped.
+  writeCanon("a\r\n\xEF\xBB\xBF b\r\n");
+  file.open();
+  EXPECT_EQ(readAll(file), (std::vector<std::string>{"a", "\xEF\xBB\xBF b"}));
+}
+
+TEST_F(CanonFileTest, ALineLongerThanTheBoundIsCutAndTheNextLineFollows) {
+  const std::string longLine = std::string(kMaxCanonLineBytes, '7') + std::string(300000, 'x');
+  writeCanon(longLine + "\r\n" + std::string(kMaxCanonLineBytes, '8') + "\r\nlast");
+  CanonFile file;
+  file.open();
+  EXPECT_EQ(readAll(file),
+            (std::vector<std::string>{std::string(kMaxCanonLineBytes, '7'),
+                                      std::string(kMaxCanonLineBytes, '8'), "last"}));
+}
+
+// What stands in place of the canon file, and the reason the stop gives.
+TEST_F(CanonFileTest, AnythingButARegularFileIsRefusedWithItsReason) {
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"directory", [] { std::filesystem::create_directory(kCanonFileName); }, "Is a directory"},
+      {"FIFO", [] { ASSERT_EQ(::mkfifo(kCanonFileName, 0644), 0); }, "not a regular file"},
+      {"device", [] { std::filesystem::create_symlink("/dev/null", kCanonFileName); },
+       "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(kCanonFileName);
+    c.make();
+    CanonFile file;
+    try {
+      file.open();  // a FIFO without a writer must not block here
+      ADD_FAILURE() << "open did not throw";
+    } catch (const CanonFileMissing&) {
+      ADD_FAILURE() << "refused as missing";
+    } catch (const CanonFileError& error) {
+      EXPECT_EQ(error.reason(), c.reason);
+      EXPECT_EQ(std::string(error.what()),
+                std::string("Cannot read the canon file TENEBRA.TXT (") + c.reason + ")");
+      EXPECT_EQ(error.detail(), "Cannot read the canon file TENEBRA.TXT in " +
+                                    std::filesystem::current_path().string() + " (" + c.reason +
+                                    ")");
+    }
+    EXPECT_FALSE(file.isOpen());
+  }
+}
+
+TEST_F(CanonFileTest, AFileWithoutReadPermissionGivesTheSystemsReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  writeCanon("a\r\n");
+  std::filesystem::permissions(kCanonFileName, std::filesystem::perms::none);
+  CanonFile file;
+  try {
+    file.open();
+    ADD_FAILURE() << "open did not throw";
+  } catch (const CanonFileError& error) {
+    EXPECT_EQ(error.reason(), "Permission denied");
+  }
 }
 
 TEST_F(CanonFileTest, LinesEndedByCarriageReturnAndLineFeedLoseBoth) {
@@ -57,7 +134,7 @@ TEST_F(CanonFileTest, LinesEndedByCarriageReturnAndLineFeedLoseBoth) {
   CanonFile file;
   file.open();
   EXPECT_TRUE(file.isOpen());
-  EXPECT_EQ(readAll(file), (std::vector<std::string>{"first line", "  second", "", "last"}));
+  EXPECT_EQ(readAll(file), (std::vector<std::string>{"first line", "  second", "last"}));
   EXPECT_TRUE(file.atEnd());
   file.close();
   EXPECT_FALSE(file.isOpen());
