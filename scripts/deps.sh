@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(g++ cmake make)
 if [[ ${1:-} != run ]]; then
   packages+=(libgtest-dev libbenchmark-dev tmux libswe-dev swe-basic-data swe-standard-data)
+  packages+=(clang libclang-rt-14-dev)  # libFuzzer for scripts/fuzz.sh
 fi
 
 missing=()

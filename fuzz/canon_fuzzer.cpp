@@ -1,0 +1,50 @@
+// Fuzz target: any bytes read as the canon file. Every line goes the way the
+// options take it: judged by year and kind, parsed, its instants found, its
+// row of the list of all eclipses laid out and its Saros member taken.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "canon/canon_file.h"
+#include "canon/delta_t.h"
+#include "canon/instants.h"
+#include "canon/record.h"
+#include "lists/list_all_eclipses.h"
+#include "saros/saros_series.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The bytes as a file of its own, so that CanonFile reads them as it reads
+  // TENEBRA.TXT.
+  const int memory = ::memfd_create("canon", MFD_CLOEXEC);
+  if (memory < 0) return 0;
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t count = ::write(memory, data + written, size - written);
+    if (count <= 0) break;
+    written += static_cast<std::size_t>(count);
+  }
+  const std::string path = "/proc/self/fd/" + std::to_string(memory);
+  umbrarium::canon::CanonFile file;
+  try {
+    file.open(path);
+    while (!file.atEnd()) {
+      const std::string line = file.readLine();
+      if (line.size() > umbrarium::canon::kMaxCanonLineBytes) __builtin_trap();
+      const double year = umbrarium::canon::canonLineYear(line);
+      static_cast<void>(umbrarium::canon::canonLineKind(line));
+      static_cast<void>(umbrarium::saros::sarosMemberOfLine(line));
+      const umbrarium::canon::EclipseRecord record = umbrarium::canon::parseEclipseRecord(line);
+      if (record.year != year) __builtin_trap();
+      static_cast<void>(umbrarium::canon::eclipseInstants(record));
+      const double deltaT = umbrarium::canon::deltaTSeconds(record.year, record.month);
+      static_cast<void>(umbrarium::lists::allEclipsesLine(record, deltaT));
+    }
+  } catch (const umbrarium::canon::CanonFileError&) {
+  }
+  file.close();
+  ::close(memory);
+  return 0;
+}
