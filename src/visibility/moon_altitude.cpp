@@ -6,9 +6,14 @@
 
 namespace umbrarium::visibility {
 
-double moonAltitude(const canon::EclipseRecord& record, double deltaTSeconds, double t,
-                    const Place& place, const ObserverTerms& terms, bool& visibleFlag) {
-  const double dr = std::atan(1.0) / 45.0;  // degrees to radians
+namespace {
+
+const double kDegreesToRadians = std::atan(1.0) / 45.0;
+
+}  // namespace
+
+MoonAtInstant moonAtInstant(const canon::EclipseRecord& record, double deltaTSeconds, double t) {
+  const double dr = kDegreesToRadians;
 
   // Julian Day of the instant in Universal Time, and Julian centuries from J2000.
   const double jd0 = canon::julianDayOfDate(record.year, record.month, record.day);
@@ -30,24 +35,28 @@ double moonAltitude(const canon::EclipseRecord& record, double deltaTSeconds, do
   const double obliquity =
       23.439291111 - 0.013004167 * centuries - t2 / 6101695.0 + t3 / 1985659.0 + nutationObliquity;
 
-  // Apparent sidereal time at Greenwich, then local (longitude positive west).
-  const double apparentSidereal = meanSidereal + nutationLongitude * std::cos(obliquity * dr);
-  const double localSidereal = apparentSidereal - place.longitude;
+  MoonAtInstant moon;
+  moon.apparentSidereal = meanSidereal + nutationLongitude * std::cos(obliquity * dr);
+  moon.rightAscension = canon::rightAscensionAt(record, t);
+  moon.declination = canon::declinationAt(record, t) * dr;
+  moon.sinParallax = std::sin(canon::parallaxAt(record, t) * dr);
+  return moon;
+}
 
-  // Geocentric place of the Moon at t.
-  const double rightAscension = canon::rightAscensionAt(record, t);  // degrees
-  const double declination = canon::declinationAt(record, t) * dr;   // radians
-  const double sinParallax = std::sin(canon::parallaxAt(record, t) * dr);
-  const double hourAngle = (localSidereal - rightAscension) * dr;
+double topocentricAltitude(const MoonAtInstant& moon, double longitudeWest,
+                           const ObserverTerms& terms) {
+  const double dr = kDegreesToRadians;
+  const double localSidereal = moon.apparentSidereal - longitudeWest;  // degrees
+  const double hourAngle = (localSidereal - moon.rightAscension) * dr;
 
   // Topocentric right ascension and declination.
   const double denominator =
-      std::cos(declination) - terms.rhoCosPhi * sinParallax * std::cos(hourAngle);
+      std::cos(moon.declination) - terms.rhoCosPhi * moon.sinParallax * std::cos(hourAngle);
   const double parallaxInRightAscension =
-      std::atan(-terms.rhoCosPhi * sinParallax * std::sin(hourAngle) / denominator);
-  const double topocentricRightAscension = rightAscension * dr + parallaxInRightAscension;
+      std::atan(-terms.rhoCosPhi * moon.sinParallax * std::sin(hourAngle) / denominator);
+  const double topocentricRightAscension = moon.rightAscension * dr + parallaxInRightAscension;
   const double topocentricDeclination =
-      std::atan((std::sin(declination) - terms.rhoSinPhi * sinParallax) *
+      std::atan((std::sin(moon.declination) - terms.rhoSinPhi * moon.sinParallax) *
                 std::cos(parallaxInRightAscension) / denominator);
   const double topocentricHourAngle = localSidereal * dr - topocentricRightAscension;
 
@@ -55,7 +64,13 @@ double moonAltitude(const canon::EclipseRecord& record, double deltaTSeconds, do
   const double sinAltitude =
       std::sin(topocentricDeclination) * terms.sinLatitude +
       std::cos(topocentricDeclination) * std::cos(topocentricHourAngle) * terms.cosLatitude;
-  const double altitude = std::asin(std::fmax(-1.0, std::fmin(1.0, sinAltitude))) / dr;
+  return std::asin(std::fmax(-1.0, std::fmin(1.0, sinAltitude))) / dr;
+}
+
+double moonAltitude(const canon::EclipseRecord& record, double deltaTSeconds, double t,
+                    const Place& place, const ObserverTerms& terms, bool& visibleFlag) {
+  const double altitude =
+      topocentricAltitude(moonAtInstant(record, deltaTSeconds, t), place.longitude, terms);
   if (altitude > 0) {
     visibleFlag = true;
   }

@@ -1,0 +1,192 @@
+#include "visibility/eclipse_visibility.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "canon/calendar.h"
+
+namespace umbrarium::visibility {
+
+namespace {
+
+const double kDegreesToRadians = std::atan(1.0) / 45.0;
+
+// Longitude brought into -180 (included) to 180 (excluded), degrees.
+double normalLongitude(double degrees) {
+  return canon::floorMod(degrees + 180.0, 360.0) - 180.0;
+}
+
+// Raises aboveCount[i] for each place of the row that has the Moon above the
+// horizon at this instant. Along the row the hour angle grows by
+// longitudeStep per place; the altitude falls as the hour angle goes from 0
+// to 180 degrees and rises from -180 to 0, so each stretch between two
+// multiples of 180 degrees of hour angle holds its places above the horizon
+// at one end, found by bisection on the places' own altitudes.
+void markAboveHorizon(const MoonAtInstant& moon, const ObserverTerms& terms,
+                      double firstLongitudeEast, double longitudeStep,
+                      std::vector<std::uint8_t>& aboveCount) {
+  const long count = static_cast<long>(aboveCount.size());
+  const auto longitudeAt = [&](long i) { return firstLongitudeEast + i * longitudeStep; };
+  const auto above = [&](long i) { return topocentricAltitude(moon, -longitudeAt(i), terms) > 0; };
+  // Hour angle of the first place, degrees, and the stretch it lies in.
+  const double firstHourAngle = moon.apparentSidereal + firstLongitudeEast - moon.rightAscension;
+  long half = static_cast<long>(std::floor(firstHourAngle / 180.0));
+  long begin = 0;
+  while (begin < count) {
+    // The first place of the next stretch: the hour angle reaches (half + 1) * 180.
+    const double edge = ((half + 1) * 180.0 - firstHourAngle) / longitudeStep;
+    long end = std::clamp(static_cast<long>(std::ceil(edge)), begin + 1, count);
+    const bool falling = canon::floorMod(static_cast<double>(half), 2.0) == 0;  // 0 to 180
+    if (falling) {
+      // Places above the horizon form the start of the stretch.
+      if (above(begin)) {
+        long low = begin, high = end;
+        while (high - low > 1) {
+          const long middle = low + (high - low) / 2;
+          (above(middle) ? low : high) = middle;
+        }
+        for (long i = begin; i <= low; ++i) ++aboveCount[static_cast<std::size_t>(i)];
+      }
+    } else if (above(end - 1)) {
+      // Rising: places above the horizon form the end of the stretch.
+      long low = begin - 1, high = end - 1;
+      while (high - low > 1) {
+        const long middle = low + (high - low) / 2;
+        (above(middle) ? high : low) = middle;
+      }
+      for (long i = high; i < end; ++i) ++aboveCount[static_cast<std::size_t>(i)];
+    }
+    begin = end;
+    ++half;
+  }
+}
+
+EclipseVisibility verdictOfCount(std::size_t aboveCount, std::size_t instantCount) {
+  if (aboveCount == 0) return EclipseVisibility::None;
+  return aboveCount == instantCount ? EclipseVisibility::Whole : EclipseVisibility::Partly;
+}
+
+// The point at angular distance `distance` (degrees) from `centre` in the
+// direction `azimuth` (degrees from the north through the east), on a sphere.
+GeoPoint pointAtDistance(const GeoPoint& centre, double azimuth, double distance) {
+  const double dr = kDegreesToRadians;
+  const double sinCentre = std::sin(centre.latitude * dr);
+  const double cosCentre = std::cos(centre.latitude * dr);
+  const double sinLatitude = sinCentre * std::cos(distance * dr) +
+                             cosCentre * std::sin(distance * dr) * std::cos(azimuth * dr);
+  const double latitude = std::asin(std::clamp(sinLatitude, -1.0, 1.0));
+  const double longitude = centre.longitudeEast +
+                           std::atan2(std::sin(azimuth * dr) * std::sin(distance * dr) * cosCentre,
+                                      std::cos(distance * dr) - sinCentre * sinLatitude) /
+                               dr;
+  return {normalLongitude(longitude), latitude / dr};
+}
+
+double altitudeAt(const MoonAtInstant& moon, const GeoPoint& point) {
+  return topocentricAltitude(moon, -point.longitudeEast, observerTerms(point.latitude));
+}
+
+}  // namespace
+
+std::vector<MoonAtInstant> moonAtInstants(const canon::EclipseRecord& record, double deltaTSeconds,
+                                          std::span<const double> instants) {
+  std::vector<MoonAtInstant> moons;
+  moons.reserve(instants.size());
+  for (const double t : instants) moons.push_back(moonAtInstant(record, deltaTSeconds, t));
+  return moons;
+}
+
+EclipseVisibility visibilityAt(std::span<const MoonAtInstant> moons, const Place& place,
+                               const ObserverTerms& terms) {
+  std::size_t above = 0;
+  for (const MoonAtInstant& moon : moons) {
+    if (topocentricAltitude(moon, place.longitude, terms) > 0) ++above;
+  }
+  return verdictOfCount(above, moons.size());
+}
+
+void visibilityRow(std::span<const MoonAtInstant> moons, double latitude, double firstLongitudeEast,
+                   double longitudeStep, std::span<EclipseVisibility> out) {
+  const ObserverTerms terms = observerTerms(latitude);
+  std::vector<std::uint8_t> aboveCount(out.size(), 0);
+  for (const MoonAtInstant& moon : moons) {
+    markAboveHorizon(moon, terms, firstLongitudeEast, longitudeStep, aboveCount);
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = verdictOfCount(aboveCount[i], moons.size());
+  }
+}
+
+GeoPoint subLunarPoint(const MoonAtInstant& moon) {
+  // On the Moon's meridian the topocentric hour angle is 0 and the altitude is
+  // 90 - |latitude - topocentric declination|: the latitude that equals the
+  // topocentric declination seen from it. A few passes settle it, since the
+  // parallax changes that declination by less than a degree.
+  GeoPoint point{normalLongitude(moon.rightAscension - moon.apparentSidereal),
+                 moon.declination / kDegreesToRadians};
+  for (int pass = 0; pass < 8; ++pass) {
+    const ObserverTerms terms = observerTerms(point.latitude);
+    const double declination =
+        std::atan((std::sin(moon.declination) - terms.rhoSinPhi * moon.sinParallax) /
+                  (std::cos(moon.declination) - terms.rhoCosPhi * moon.sinParallax));
+    point.latitude = declination / kDegreesToRadians;
+  }
+  return point;
+}
+
+std::vector<std::vector<GeoPoint>> horizonCurve(const MoonAtInstant& moon, double stepDegrees) {
+  const GeoPoint centre = subLunarPoint(moon);
+  const int steps = std::max(3, static_cast<int>(std::lround(360.0 / stepDegrees)));
+  std::vector<GeoPoint> curve;
+  curve.reserve(static_cast<std::size_t>(steps) + 1);
+  for (int k = 0; k < steps; ++k) {
+    const double azimuth = 360.0 * k / steps;
+    // The altitude falls by about one degree per degree away from the
+    // sub-lunar point, so the distance moves by the altitude found.
+    double distance = 90.0;
+    GeoPoint point = pointAtDistance(centre, azimuth, distance);
+    for (int pass = 0; pass < 20; ++pass) {
+      const double altitude = altitudeAt(moon, point);
+      if (std::fabs(altitude) < 1e-7) break;
+      distance += altitude;
+      point = pointAtDistance(centre, azimuth, distance);
+    }
+    curve.push_back(point);
+  }
+  curve.push_back(curve.front());
+  return cutAtAntimeridian(curve);
+}
+
+std::vector<std::vector<GeoPoint>> cutAtAntimeridian(std::span<const GeoPoint> line) {
+  std::vector<std::vector<GeoPoint>> pieces;
+  if (line.empty()) return pieces;
+  pieces.emplace_back();
+  pieces.back().push_back(line.front());
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    const GeoPoint& from = line[i - 1];
+    const GeoPoint& to = line[i];
+    if (std::fabs(to.longitudeEast - from.longitudeEast) > 180.0) {
+      // Eastward across 180 when the step starts in the east, else westward.
+      const double edge = from.longitudeEast > 0 ? 180.0 : -180.0;
+      const double unwrapped = to.longitudeEast + 2 * edge;
+      const double fraction = (edge - from.longitudeEast) / (unwrapped - from.longitudeEast);
+      const double latitude = from.latitude + fraction * (to.latitude - from.latitude);
+      pieces.back().push_back({edge, latitude});
+      pieces.emplace_back();
+      pieces.back().push_back({-edge, latitude});
+    }
+    pieces.back().push_back(to);
+  }
+  // The first and the last piece of a closed line meet at its first point: one piece.
+  if (pieces.size() > 1 && line.size() > 1 &&
+      line.front().longitudeEast == line.back().longitudeEast &&
+      line.front().latitude == line.back().latitude) {
+    std::vector<GeoPoint> first = std::move(pieces.front());
+    pieces.erase(pieces.begin());
+    pieces.back().insert(pieces.back().end(), first.begin() + 1, first.end());
+  }
+  std::erase_if(pieces, [](const std::vector<GeoPoint>& piece) { return piece.size() < 2; });
+  return pieces;
+}
+
+}  // namespace umbrarium::visibility

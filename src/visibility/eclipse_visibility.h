@@ -1,0 +1,66 @@
+// Where on the Earth an eclipse can be seen: for a place, whether the Moon is
+// above the horizon at all, some or none of the eclipse's instants; the same
+// for a whole row of places along a parallel; the horizon curve of an
+// instant; and the point that has the Moon at the zenith. Every decision is
+// the sign of the Moon's altitude of option 2 (moonAltitude).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "canon/record.h"
+#include "visibility/moon_altitude.h"
+#include "visibility/places.h"
+
+namespace umbrarium::visibility {
+
+// How much of an eclipse a place sees, judged at the eclipse's instants (the
+// maximum and the contacts it has): the Moon above the horizon (altitude
+// strictly above 0) at every instant, at some of them, or at none.
+enum class EclipseVisibility : std::uint8_t { None, Partly, Whole };
+
+// A point on the Earth in map terms: longitude in degrees, positive EAST of
+// Greenwich (the map's x), and geographic latitude in degrees, positive north.
+struct GeoPoint {
+  double longitudeEast = 0;
+  double latitude = 0;
+};
+
+// The instant's part of the altitude for each instant t (hours of Dynamical
+// Time from the record's reference instant), Delta T in seconds.
+std::vector<MoonAtInstant> moonAtInstants(const canon::EclipseRecord& record, double deltaTSeconds,
+                                          std::span<const double> instants);
+
+// The verdict for one place from the altitudes at the given instants.
+EclipseVisibility visibilityAt(std::span<const MoonAtInstant> moons, const Place& place,
+                               const ObserverTerms& terms);
+
+// The verdicts for the places of one parallel: `out[i]` is the verdict for
+// longitude firstLongitudeEast + i * longitudeStep (degrees east, step > 0,
+// the row spanning at most 360 degrees) at the given latitude. Each verdict
+// is the one visibilityAt gives for that place: along a parallel the Moon's
+// altitude falls steadily from its meridian to the opposite one, so the
+// altitude is evaluated only where the search for the horizon needs it.
+void visibilityRow(std::span<const MoonAtInstant> moons, double latitude, double firstLongitudeEast,
+                   double longitudeStep, std::span<EclipseVisibility> out);
+
+// The place that has the Moon at the zenith (topocentric altitude 90
+// degrees, to 1e-6 degree), longitude in -180 to 180.
+GeoPoint subLunarPoint(const MoonAtInstant& moon);
+
+// The places where the Moon's centre is on the horizon at the instant: a
+// closed curve about the sub-lunar point, each point's topocentric altitude
+// within 1e-6 degree of 0, one point for every `stepDegrees` of direction
+// from the sub-lunar point. It is cut where it crosses the antimeridian, so
+// that each piece runs within -180 to 180 of longitude; the cut points lie on
+// the edge, on the chord between the two points about it.
+std::vector<std::vector<GeoPoint>> horizonCurve(const MoonAtInstant& moon,
+                                                double stepDegrees = 1.0);
+
+// A line of longitudes and latitudes cut where a step crosses the
+// antimeridian (a jump of more than 180 degrees of longitude), with a point
+// on the edge at each side of the cut.
+std::vector<std::vector<GeoPoint>> cutAtAntimeridian(std::span<const GeoPoint> line);
+
+}  // namespace umbrarium::visibility
