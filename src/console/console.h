@@ -29,14 +29,23 @@ inline constexpr std::string_view kDoubleBar = "\xBA";
 // The 16 text colours; adding kBlink (16) makes the text blink.
 inline constexpr int kBlink = 16;
 
-// Thrown by the asking operations when the input ends (Ctrl-D on an empty
-// answer at a terminal, end of file on a pipe). The program ends as on
-// choice 0.
-struct InputEnded {};
+// The ways the user ends the program while it waits at a prompt; thrown by
+// the asking operations. The program ends at once, the terminal given back;
+// a list file whose lines were all written is kept.
+struct PromptEnded {};
 
-// Thrown by the asking operations when Ctrl-C is typed at a terminal. The
-// program ends at once, the terminal given back, with a non-zero status.
-struct Interrupted {};
+// The input ended (Ctrl-D on an empty answer at a terminal, end of file on a
+// pipe). The program ends as on choice 0.
+struct InputEnded : PromptEnded {};
+
+// Ctrl-C typed at a terminal: a non-zero status.
+struct Interrupted : PromptEnded {};
+
+// A signal that ends the program (SIGINT, SIGTERM, SIGHUP) arrived while it
+// waited for an answer. The program ends as that signal would end it.
+struct EndedBySignal : PromptEnded {
+  int signalNumber = 0;
+};
 
 // Thrown when the program must stop on a file error ("File not found", a list
 // file that cannot be created). `what()` is the reason shown to the user.

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "console/console.h"
+#include "console/cp437.h"
 
 namespace umbrarium::console {
 
@@ -18,32 +19,22 @@ bool toFile(Target target) {
   return target == Target::File || target == Target::Both;
 }
 
-// The canon file that the options read from the same directory. A list file
-// of that name (in any case, or another name for the same file) would
-// destroy it, so it is refused.
-constexpr const char* kCanonFileName = "TENEBRA.TXT";
-
-bool isCanonFile(const std::string& name) {
-  if (upperCase(name) == kCanonFileName) return true;
+// A list file that is the canon file (the same file by another name, or by
+// the case of its letters where the file system ignores case) would destroy
+// it, so it is refused.
+bool isCanonFile(const std::filesystem::path& name, const std::filesystem::path& canonFile) {
   std::error_code error;
-  return std::filesystem::equivalent(name, kCanonFileName, error) && !error;
+  return std::filesystem::equivalent(name, canonFile, error) && !error;
 }
 
 }  // namespace
 
 ReportSink::ReportSink(Console& console) : console_(console) {}
 
-ReportSink::~ReportSink() {
-  try {
-    closeFile();
-  } catch (const FatalFileError&) {
-    // A destructor cannot stop the program; the owner closes the file itself
-    // when it wants to hear of a failed write.
-  }
-}
+ReportSink::~ReportSink() = default;
 
-void ReportSink::openFile(const std::string& name) {
-  closeFile();
+void ReportSink::openFile(const std::string& name, const std::filesystem::path& canonFile) {
+  file_.reset();
   const auto failure = [&name](const std::string& reason) {
     return FatalFileError("Cannot create the list file " + name + " (" + reason + ")");
   };
@@ -51,48 +42,58 @@ void ReportSink::openFile(const std::string& name) {
     throw failure("path separator in the name");
   }
   if (name.empty() || name.find('\0') != std::string::npos) throw failure("not a valid name");
-  if (isCanonFile(name)) throw failure("that is the canon file");
-  errno = 0;
-  file_.open(name, std::ios::binary | std::ios::out | std::ios::trunc);
-  if (!file_.is_open()) {
-    const int error = errno;
-    file_.clear();
-    throw failure(error != 0 ? std::strerror(error) : "not a valid name");
+  const std::filesystem::path path(utf8OfCp437(name));
+  if (isCanonFile(path, canonFile)) throw failure("that is the canon file");
+  // A folder of that name could not be replaced: say so before the list.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored))) {
+    throw failure(std::strerror(EISDIR));
+  }
+  try {
+    file_ = std::make_unique<files::AtomicFile>(path);
+  } catch (const std::system_error& error) {
+    throw failure(std::strerror(error.code().value()));
   }
   fileName_ = name;
   fileColumn_ = 1;
 }
 
 bool ReportSink::hasFile() const {
-  return file_.is_open();
+  return file_ != nullptr;
 }
 
 void ReportSink::closeFile() {
-  if (!file_.is_open()) return;
-  file_.close();
-  const bool failed = file_.fail();
-  file_.clear();
+  if (!file_) return;
+  try {
+    file_->commit();
+  } catch (const std::system_error& error) {
+    failWriting(error.code().value());
+  }
+  file_.reset();
+  fileName_.clear();
+  fileColumn_ = 1;
+}
+
+void ReportSink::failWriting(int error) {
+  file_.reset();  // removes the temporary
   const std::string name = std::move(fileName_);
   fileName_.clear();
   fileColumn_ = 1;
-  if (failed) throw FatalFileError("Cannot write the list file " + name);
+  throw FatalFileError("Cannot write the list file " + name + " (" + std::strerror(error) + ")");
 }
 
 void ReportSink::fileWrite(std::string_view text) {
-  file_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  try {
+    file_->write(text);
+  } catch (const std::system_error& error) {
+    failWriting(error.code().value());
+  }
   fileColumn_ += static_cast<int>(text.size());
 }
 
 void ReportSink::fileEndLine() {
-  file_.write("\r\n", 2);
+  fileWrite("\r\n");
   fileColumn_ = 1;
-  if (file_.fail()) {
-    const std::string name = fileName_;
-    file_.close();
-    file_.clear();
-    fileName_.clear();
-    throw FatalFileError("Cannot write the list file " + name);
-  }
 }
 
 void ReportSink::write(Target target, std::string_view text) {

@@ -3,11 +3,14 @@
 // after the last line end, and a column counter of its own for tabTo.
 #pragma once
 
-#include <fstream>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "console/numbers.h"
+#include "files/atomic_file.h"
 
 namespace umbrarium::console {
 
@@ -18,15 +21,23 @@ enum class Target { Screen, File, Both };
 class ReportSink {
  public:
   explicit ReportSink(Console& console);
-  ~ReportSink();  // closes the list file
+  // A list file still open is dropped: its temporary is removed and any older
+  // file of that name stays. Close it with closeFile() to keep it.
+  ~ReportSink();
   ReportSink(const ReportSink&) = delete;
   ReportSink& operator=(const ReportSink&) = delete;
 
-  // Creates (or replaces) the list file `name` in the current directory. The
-  // name is taken as a bare file name: one that cannot be created there, a
-  // path separator in it included, throws FatalFileError with the reason.
-  void openFile(const std::string& name);
+  // Starts the list file `name` (code page 437, as typed; the file system
+  // gets it in UTF-8) in the current directory. Its lines are written to a
+  // temporary beside it, which closeFile() renames onto the name, replacing
+  // any file of that name. A name with a path separator, a name that is the
+  // same file as `canonFile`, or a temporary that cannot be created throws
+  // FatalFileError with the reason.
+  void openFile(const std::string& name, const std::filesystem::path& canonFile = "TENEBRA.TXT");
   bool hasFile() const;
+  // Writes the rest, flushes, closes and renames the list file into place;
+  // a failure removes the temporary and throws FatalFileError naming the file
+  // and giving the system's reason.
   void closeFile();
 
   // Each call names its target; File and the file half of Both do nothing
@@ -42,11 +53,27 @@ class ReportSink {
  private:
   void fileWrite(std::string_view text);
   void fileEndLine();
+  [[noreturn]] void failWriting(int error);
 
   Console& console_;
-  std::ofstream file_;
-  std::string fileName_;
+  std::unique_ptr<files::AtomicFile> file_;
+  std::string fileName_;  // code page 437, as shown in messages
   int fileColumn_ = 1;
 };
+
+// Runs `body`, the part of an option that writes the list file of `sink`.
+// When the user ends the program at one of its prompts (end of input,
+// Ctrl-C, or a signal that ends the program while it waits for an answer),
+// every line of the list has been written: the file is closed and kept
+// before the program ends. Any other way out leaves the older file as it was.
+template <typename Body>
+void keepListAtPromptEnd(ReportSink& sink, Body&& body) {
+  try {
+    body();
+  } catch (const PromptEnded&) {
+    sink.closeFile();
+    throw;
+  }
+}
 
 }  // namespace umbrarium::console

@@ -94,17 +94,19 @@ void listAllEclipses(console::Console& console) {
   console.clearScreen();
   canon::CanonFile canonFile;
   canonFile.open();
-  int listedCount = 0;
-  scanPeriod(canonFile, firstYear, lastYear, umbralOnly, [&](const canon::EclipseRecord& record) {
-    const double deltaT = dynamicalTime ? 0.0 : canon::deltaTSeconds(record.year, record.month);
-    const std::string line = allEclipsesLine(record, deltaT);
-    ++listedCount;
-    if (listedCount == 1) {
-      writeHeader(sink, timeScaleName);
-    }
-    writeListLine(sink, line);
+  console::keepListAtPromptEnd(sink, [&] {
+    int listedCount = 0;
+    scanPeriod(canonFile, firstYear, lastYear, umbralOnly, [&](const canon::EclipseRecord& record) {
+      const double deltaT = dynamicalTime ? 0.0 : canon::deltaTSeconds(record.year, record.month);
+      const std::string line = allEclipsesLine(record, deltaT);
+      ++listedCount;
+      if (listedCount == 1) {
+        writeHeader(sink, timeScaleName);
+      }
+      writeListLine(sink, line);
+    });
+    closeListScreen(console, listedCount);
   });
-  closeListScreen(console, listedCount);
   canonFile.close();
   sink.closeFile();
 }

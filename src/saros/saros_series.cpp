@@ -206,11 +206,14 @@ void listSarosSeries(console::Console& console) {
     sink.openFile(console.askText(kFileNameQuestion) + ".TXT");
   }
 
-  for (;;) {
-    const int series = askSeriesNumber(console);
-    if (series == kStopAnswer) break;
-    showSeries(sink, series, findSarosMembers(series));
-  }
+  // Every series asked so far is kept when the program ends at the question.
+  console::keepListAtPromptEnd(sink, [&] {
+    for (;;) {
+      const int series = askSeriesNumber(console);
+      if (series == kStopAnswer) break;
+      showSeries(sink, series, findSarosMembers(series));
+    }
+  });
   sink.closeFile();
 }
 

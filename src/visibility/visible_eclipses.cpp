@@ -141,21 +141,23 @@ void listVisibleEclipses(console::Console& console, PlaceMemory& memory) {
     console.clearScreen();
     canon::CanonFile canonFile;
     canonFile.open();
-    int listedCount = 0;
-    lists::scanPeriod(canonFile, firstYear, lastYear, umbralOnly,
-                      [&](const canon::EclipseRecord& record) {
-                        const double deltaT = canon::deltaTSeconds(record.year, record.month);
-                        const auto line = visibleEclipseLine(record, deltaT, place, terms);
-                        if (!line) {
-                          return;
-                        }
-                        ++listedCount;
-                        if (listedCount == 1) {
-                          writeHeader(sink, place);
-                        }
-                        lists::writeListLine(sink, *line);
-                      });
-    lists::closeListScreen(console, listedCount);
+    console::keepListAtPromptEnd(sink, [&] {
+      int listedCount = 0;
+      lists::scanPeriod(canonFile, firstYear, lastYear, umbralOnly,
+                        [&](const canon::EclipseRecord& record) {
+                          const double deltaT = canon::deltaTSeconds(record.year, record.month);
+                          const auto line = visibleEclipseLine(record, deltaT, place, terms);
+                          if (!line) {
+                            return;
+                          }
+                          ++listedCount;
+                          if (listedCount == 1) {
+                            writeHeader(sink, place);
+                          }
+                          lists::writeListLine(sink, *line);
+                        });
+      lists::closeListScreen(console, listedCount);
+    });
     canonFile.close();
     sink.closeFile();
     console.endLine();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -47,6 +49,7 @@ TEST_F(ReportSinkTest, FileGetsCodePage437BytesCrLfAndItsOwnColumns) {
     sink.write(Target::File, "abcdef");
     sink.tabTo(Target::File, 3);  // behind the file's column: a new line
     sink.writeLine(Target::File, "x");
+    sink.closeFile();
   }
   const std::string expected =
       "         A\r\n \r\n 2007 Mar  3\xB3 1.2345\xBA\r\nabcdef\r\n  x\r\n";
@@ -83,28 +86,93 @@ TEST_F(ReportSinkTest, NamesThatCannotBeCreatedStopWithTheReason) {
   fs::create_directory("FOLDER.TXT");
   std::ofstream("TENEBRA.TXT") << "canon\r\n";
   fs::create_symlink("TENEBRA.TXT", "CANON.TXT");
+  fs::create_directory("data");
+  fs::create_symlink("../TENEBRA.TXT", "data/TENEBRA.TXT");
   const struct {
     const char* name;
     const char* reason;
+    fs::path canon = "TENEBRA.TXT";
   } cases[] = {
-      {"sub/LIST.TXT", "path separator"},  {"tenebra.TXT", "canon file"},
-      {"CANON.TXT", "canon file"},         {"..\\LIST.TXT", "path separator"},
-      {"/tmp/LIST.TXT", "path separator"}, {"FOLDER.TXT", "Is a directory"},
+      {"sub/LIST.TXT", "path separator in the name"},
+      {"CANON.TXT", "that is the canon file"},
+      {"..\\LIST.TXT", "path separator in the name"},
+      {"/tmp/LIST.TXT", "path separator in the name"},
+      {"FOLDER.TXT", "Is a directory"},
+      {"TENEBRA.TXT", "that is the canon file", "data/TENEBRA.TXT"},
   };
   for (const auto& c : cases) {
     ReportSink sink(console);
     try {
-      sink.openFile(c.name);
+      sink.openFile(c.name, c.canon);
       ADD_FAILURE() << c.name << " was accepted";
     } catch (const FatalFileError& error) {
-      const std::string what = error.what();
-      EXPECT_NE(what.find(c.name), std::string::npos) << what;
-      EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+      EXPECT_EQ(std::string(error.what()),
+                std::string("Cannot create the list file ") + c.name + " (" + c.reason + ")");
     }
     EXPECT_FALSE(sink.hasFile());
   }
   EXPECT_FALSE(fs::exists("sub"));
   EXPECT_EQ(fileBytes("TENEBRA.TXT"), "canon\r\n");
+}
+
+// On a file system that tells the case of letters apart, tenebra.TXT is
+// another file than the canon, and a list may have that name.
+TEST_F(ReportSinkTest, OnlyTheCanonFileItselfIsProtected) {
+  std::ofstream("TENEBRA.TXT") << "canon\r\n";
+  ReportSink sink(console);
+  sink.openFile("tenebra.TXT");
+  sink.writeLine(Target::File, "list");
+  sink.closeFile();
+  EXPECT_EQ(fileBytes("TENEBRA.TXT"), "canon\r\n");
+  EXPECT_EQ(fileBytes("tenebra.TXT"), "list\r\n");
+}
+
+// The name is typed in code page 437 (0x82 is é) and reaches the file
+// system in UTF-8.
+TEST_F(ReportSinkTest, TheFileNameIsUtf8OnTheFileSystem) {
+  ReportSink sink(console);
+  sink.openFile("caf\x82.TXT");
+  sink.closeFile();
+  EXPECT_TRUE(fs::exists("caf\xC3\xA9.TXT"));
+}
+
+// Until it is closed the list is written beside its name: a list dropped on
+// the way (the sink goes without closeFile) leaves the older file whole.
+TEST_F(ReportSinkTest, AListNotClosedLeavesTheOlderFile) {
+  std::ofstream("LIST.TXT") << "older";
+  {
+    ReportSink sink(console);
+    sink.openFile("LIST.TXT");
+    sink.writeLine(Target::File, "half a list");
+  }
+  EXPECT_EQ(fileBytes("LIST.TXT"), "older");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+// The user ends the program at a prompt of the option: the list is kept;
+// a failure to keep it becomes the stop on a file error.
+TEST_F(ReportSinkTest, AListIsKeptWhenTheProgramEndsAtAPrompt) {
+  ReportSink sink(console);
+  sink.openFile("LIST.TXT");
+  EXPECT_THROW(keepListAtPromptEnd(sink,
+                                   [&] {
+                                     sink.writeLine(Target::File, "all lines");
+                                     throw EndedBySignal{{}, SIGTERM};
+                                   }),
+               EndedBySignal);
+  EXPECT_FALSE(sink.hasFile());
+  EXPECT_EQ(fileBytes("LIST.TXT"), "all lines\r\n");
+
+  sink.openFile("FAILS.TXT");
+  sink.writeLine(Target::File, "lines");
+  fs::create_directory("FAILS.TXT");  // the rename now fails
+  try {
+    keepListAtPromptEnd(sink, [] { throw InputEnded{}; });
+    ADD_FAILURE() << "no stop";
+  } catch (const FatalFileError& error) {
+    EXPECT_STREQ(error.what(), "Cannot write the list file FAILS.TXT (Is a directory)");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 
 }  // namespace
