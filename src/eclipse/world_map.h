@@ -9,10 +9,6 @@
 #include "canon/record.h"
 #include "eclipse/circumstances.h"
 
-namespace umbrarium::console {
-class Console;
-}
-
 namespace umbrarium::eclipse {
 
 // The world window of the map: longitude east of Greenwich across (-180 at

@@ -16,51 +16,6 @@ double normalLongitude(double degrees) {
   return canon::floorMod(degrees + 180.0, 360.0) - 180.0;
 }
 
-// Raises aboveCount[i] for each place of the row that has the Moon above the
-// horizon at this instant. Along the row the hour angle grows by
-// longitudeStep per place; the altitude falls as the hour angle goes from 0
-// to 180 degrees and rises from -180 to 0, so each stretch between two
-// multiples of 180 degrees of hour angle holds its places above the horizon
-// at one end, found by bisection on the places' own altitudes.
-void markAboveHorizon(const MoonAtInstant& moon, const ObserverTerms& terms,
-                      double firstLongitudeEast, double longitudeStep,
-                      std::vector<std::uint8_t>& aboveCount) {
-  const long count = static_cast<long>(aboveCount.size());
-  const auto longitudeAt = [&](long i) { return firstLongitudeEast + i * longitudeStep; };
-  const auto above = [&](long i) { return topocentricAltitude(moon, -longitudeAt(i), terms) > 0; };
-  // Hour angle of the first place, degrees, and the stretch it lies in.
-  const double firstHourAngle = moon.apparentSidereal + firstLongitudeEast - moon.rightAscension;
-  long half = static_cast<long>(std::floor(firstHourAngle / 180.0));
-  long begin = 0;
-  while (begin < count) {
-    // The first place of the next stretch: the hour angle reaches (half + 1) * 180.
-    const double edge = ((half + 1) * 180.0 - firstHourAngle) / longitudeStep;
-    long end = std::clamp(static_cast<long>(std::ceil(edge)), begin + 1, count);
-    const bool falling = canon::floorMod(static_cast<double>(half), 2.0) == 0;  // 0 to 180
-    if (falling) {
-      // Places above the horizon form the start of the stretch.
-      if (above(begin)) {
-        long low = begin, high = end;
-        while (high - low > 1) {
-          const long middle = low + (high - low) / 2;
-          (above(middle) ? low : high) = middle;
-        }
-        for (long i = begin; i <= low; ++i) ++aboveCount[static_cast<std::size_t>(i)];
-      }
-    } else if (above(end - 1)) {
-      // Rising: places above the horizon form the end of the stretch.
-      long low = begin - 1, high = end - 1;
-      while (high - low > 1) {
-        const long middle = low + (high - low) / 2;
-        (above(middle) ? high : low) = middle;
-      }
-      for (long i = high; i < end; ++i) ++aboveCount[static_cast<std::size_t>(i)];
-    }
-    begin = end;
-    ++half;
-  }
-}
-
 EclipseVisibility verdictOfCount(std::size_t aboveCount, std::size_t instantCount) {
   if (aboveCount == 0) return EclipseVisibility::None;
   return aboveCount == instantCount ? EclipseVisibility::Whole : EclipseVisibility::Partly;
@@ -105,16 +60,58 @@ EclipseVisibility visibilityAt(std::span<const MoonAtInstant> moons, const Place
   return verdictOfCount(above, moons.size());
 }
 
-void visibilityRow(std::span<const MoonAtInstant> moons, double latitude, double firstLongitudeEast,
-                   double longitudeStep, std::span<EclipseVisibility> out) {
+ParallelVisibility parallelVisibility(std::span<const MoonAtInstant> moons, double latitude) {
   const ObserverTerms terms = observerTerms(latitude);
-  std::vector<std::uint8_t> aboveCount(out.size(), 0);
+  ParallelVisibility parallel;
+  parallel.arcs.reserve(moons.size());
   for (const MoonAtInstant& moon : moons) {
-    markAboveHorizon(moon, terms, firstLongitudeEast, longitudeStep, aboveCount);
+    ParallelVisibility::Arc arc;
+    arc.hourAngleAtGreenwich = moon.apparentSidereal - moon.rightAscension;
+    // The altitude at the hour angle h (degrees): longitude east = h - hour angle at Greenwich.
+    const auto altitudeAtHourAngle = [&](double hourAngle) {
+      return topocentricAltitude(moon, arc.hourAngleAtGreenwich - hourAngle, terms);
+    };
+    double highHourAngle = 0, lowHourAngle = 180;
+    double high = altitudeAtHourAngle(highHourAngle), low = altitudeAtHourAngle(lowHourAngle);
+    if (!(high > 0)) {
+      arc.halfWidth = -1;
+    } else if (low > 0) {
+      arc.halfWidth = 181;
+    } else {
+      // Regula falsi with the Illinois step, kept within the bracket.
+      int side = 0;
+      for (int pass = 0; pass < 100 && lowHourAngle - highHourAngle > 1e-9; ++pass) {
+        double next = highHourAngle + high * (lowHourAngle - highHourAngle) / (high - low);
+        if (!(next > highHourAngle && next < lowHourAngle)) {
+          next = (highHourAngle + lowHourAngle) / 2;
+        }
+        const double altitude = altitudeAtHourAngle(next);
+        if (altitude > 0) {
+          highHourAngle = next;
+          high = altitude;
+          if (side == 1) low /= 2;
+          side = 1;
+        } else {
+          lowHourAngle = next;
+          low = altitude;
+          if (side == -1) high /= 2;
+          side = -1;
+        }
+      }
+      arc.halfWidth = highHourAngle;
+    }
+    parallel.arcs.push_back(arc);
   }
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = verdictOfCount(aboveCount[i], moons.size());
+  return parallel;
+}
+
+EclipseVisibility visibilityOnParallel(const ParallelVisibility& parallel, double longitudeEast) {
+  std::size_t above = 0;
+  for (const ParallelVisibility::Arc& arc : parallel.arcs) {
+    const double hourAngle = normalLongitude(arc.hourAngleAtGreenwich + longitudeEast);
+    if (std::fabs(hourAngle) <= arc.halfWidth) ++above;
   }
+  return verdictOfCount(above, parallel.arcs.size());
 }
 
 GeoPoint subLunarPoint(const MoonAtInstant& moon) {

@@ -36,14 +36,26 @@ std::vector<MoonAtInstant> moonAtInstants(const canon::EclipseRecord& record, do
 EclipseVisibility visibilityAt(std::span<const MoonAtInstant> moons, const Place& place,
                                const ObserverTerms& terms);
 
-// The verdicts for the places of one parallel: `out[i]` is the verdict for
-// longitude firstLongitudeEast + i * longitudeStep (degrees east, step > 0,
-// the row spanning at most 360 degrees) at the given latitude. Each verdict
-// is the one visibilityAt gives for that place: along a parallel the Moon's
-// altitude falls steadily from its meridian to the opposite one, so the
-// altitude is evaluated only where the search for the horizon needs it.
-void visibilityRow(std::span<const MoonAtInstant> moons, double latitude, double firstLongitudeEast,
-                   double longitudeStep, std::span<EclipseVisibility> out);
+// Where the Moon is above the horizon along one parallel at each instant.
+// Along a parallel the Moon's altitude is highest on its meridian and falls
+// steadily, the same way east and west, to the opposite meridian; so at each
+// instant the places with the Moon up are those within an arc of hour angle
+// about its meridian. The arc's ends are found on the altitude itself, to
+// 1e-9 degree of longitude.
+struct ParallelVisibility {
+  struct Arc {
+    double hourAngleAtGreenwich = 0;  // the Moon's geocentric hour angle at longitude 0, degrees
+    double halfWidth = 0;             // degrees of hour angle each side of the meridian; -1: none
+  };
+  std::vector<Arc> arcs;  // one per instant
+};
+
+ParallelVisibility parallelVisibility(std::span<const MoonAtInstant> moons, double latitude);
+
+// The verdict for the place at `longitudeEast` (degrees, positive east) on
+// the parallel: the one visibilityAt gives, but for places within 1e-9
+// degree of a horizon curve.
+EclipseVisibility visibilityOnParallel(const ParallelVisibility& parallel, double longitudeEast);
 
 // The place that has the Moon at the zenith (topocentric altitude 90
 // degrees, to 1e-6 degree), longitude in -180 to 180.

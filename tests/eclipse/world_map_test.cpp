@@ -76,10 +76,8 @@ struct MapOfEclipse {
 
   EclipseVisibility verdictAt(GeoPoint place, int width, int height) const {
     const Pixel pixel = pixelOf(place, width, height);
-    std::vector<EclipseVisibility> row(static_cast<std::size_t>(width));
-    const double step = (kMapRight - kMapLeft) / width;
-    visibility::visibilityRow(moons, pixel.centre.latitude, kMapLeft + step / 2, step, row);
-    return row[static_cast<std::size_t>(pixel.column)];
+    return visibility::visibilityOnParallel(
+        visibility::parallelVisibility(moons, pixel.centre.latitude), pixel.centre.longitudeEast);
   }
 
   canon::EclipseRecord record;

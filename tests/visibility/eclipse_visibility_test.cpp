@@ -50,55 +50,59 @@ double altitudeAt(const MoonAtInstant& moon, GeoPoint point) {
   return topocentricAltitude(moon, -point.longitudeEast, observerTerms(point.latitude));
 }
 
-// The row search gives, place by place, what the altitudes of each place
-// give, on a grid of 2 x 2 degrees over eclipses of every kind and era.
-TEST(EclipseVisibility, RowOfPlacesAgreesWithTheAltitudeOfEachPlace) {
+// True when the Moon is within `tolerance` degree of the horizon of the place
+// at one of the instants.
+bool onAHorizon(std::span<const MoonAtInstant> moons, const Place& place, double tolerance) {
+  const ObserverTerms terms = observerTerms(place.latitude);
+  for (const MoonAtInstant& moon : moons) {
+    if (std::fabs(topocentricAltitude(moon, place.longitude, terms)) < tolerance) return true;
+  }
+  return false;
+}
+
+// The arcs of a parallel give, place by place, what the altitudes of each
+// place give, on a grid of 2 x 2 degrees over eclipses of every kind and era,
+// and on part of a parallel with a fine step.
+TEST(EclipseVisibility, ParallelAgreesWithTheAltitudeOfEachPlace) {
   const std::vector<canon::EclipseRecord> records = sampleOfCanon(5, 577);
   ASSERT_GE(records.size(), 25u);
   int kinds[5] = {};
-  for (const canon::EclipseRecord& record : records)
+  for (const canon::EclipseRecord& record : records) {
     ++kinds[record.kind >= 1 && record.kind <= 4 ? record.kind : 0];
+  }
   for (int kind = 1; kind <= 4; ++kind) EXPECT_GT(kinds[kind], 0) << "no eclipse of kind " << kind;
-  constexpr int kColumns = 180, kRows = 90;
-  long compared = 0, partly = 0;
+  long compared = 0, partly = 0, onHorizon = 0;
+  const auto compare = [&](std::span<const MoonAtInstant> moons, double latitude,
+                           double longitudeEast, const ParallelVisibility& parallel) {
+    const Place place{"", -longitudeEast, latitude};
+    const EclipseVisibility verdict = visibilityOnParallel(parallel, longitudeEast);
+    ++compared;
+    partly += verdict == EclipseVisibility::Partly;
+    if (verdict == visibilityAt(moons, place, observerTerms(latitude))) return;
+    ++onHorizon;
+    EXPECT_TRUE(onAHorizon(moons, place, 1e-6))
+        << "longitude " << longitudeEast << " latitude " << latitude;
+  };
   for (const canon::EclipseRecord& record : records) {
     const double deltaT = canon::deltaTSeconds(record.year, record.month);
     const std::vector<MoonAtInstant> moons = moonAtInstants(record, deltaT, instantsOf(record));
-    std::vector<EclipseVisibility> row(kColumns);
-    for (int j = 0; j < kRows; ++j) {
-      const double latitude = 90.0 - (j + 0.5) * 2.0;
-      const double firstLongitude = -180.0 + 1.0;
-      visibilityRow(moons, latitude, firstLongitude, 2.0, row);
-      const ObserverTerms terms = observerTerms(latitude);
-      for (int i = 0; i < kColumns; ++i) {
-        const Place place{"", -(firstLongitude + i * 2.0), latitude};
-        ASSERT_EQ(row[static_cast<std::size_t>(i)], visibilityAt(moons, place, terms))
-            << record.year << "-" << record.month << "-" << record.day << " at longitude "
-            << -place.longitude << " latitude " << latitude;
-        ++compared;
-        partly += row[static_cast<std::size_t>(i)] == EclipseVisibility::Partly;
+    for (int row = 0; row < 90; ++row) {
+      const double latitude = 90.0 - (row + 0.5) * 2.0;
+      const ParallelVisibility parallel = parallelVisibility(moons, latitude);
+      for (int column = 0; column < 180; ++column) {
+        compare(moons, latitude, -179.0 + column * 2.0, parallel);
       }
     }
-  }
-  std::printf("compared %ld places over %zu eclipses, %ld of them partly\n", compared,
-              records.size(), partly);
-  EXPECT_GT(partly, 0);
-}
-
-// A row that starts anywhere and covers less than the whole parallel.
-TEST(EclipseVisibility, RowOfPlacesOnPartOfAParallel) {
-  const canon::EclipseRecord record = sampleOfCanon(9000, 100000).at(0);
-  const double deltaT = canon::deltaTSeconds(record.year, record.month);
-  const std::vector<MoonAtInstant> moons = moonAtInstants(record, deltaT, instantsOf(record));
-  for (const double first : {-180.0, -37.3, 12.0, 179.9}) {
-    std::vector<EclipseVisibility> row(700);
-    visibilityRow(moons, 21.5, first, 0.3, row);
-    const ObserverTerms terms = observerTerms(21.5);
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const Place place{"", -(first + static_cast<double>(i) * 0.3), 21.5};
-      ASSERT_EQ(row[i], visibilityAt(moons, place, terms)) << first << " " << i;
+    const ParallelVisibility parallel = parallelVisibility(moons, 21.5);
+    for (int column = 0; column < 700; ++column) {
+      compare(moons, 21.5, -37.3 + column * 0.3, parallel);
     }
   }
+  std::printf(
+      "compared %ld places over %zu eclipses, %ld partly, %ld within 1e-6 degree of a "
+      "horizon and judged otherwise\n",
+      compared, records.size(), partly, onHorizon);
+  EXPECT_GT(partly, 0);
 }
 
 TEST(EclipseVisibility, VerdictCountsTheInstantsWithTheMoonUp) {
