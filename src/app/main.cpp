@@ -3,9 +3,14 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
+#include "canon/canon_file.h"
+#include "canon/canon_location.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/standard_terminal.h"
@@ -32,21 +37,36 @@ void printError(const std::string& text) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   openClosedStandardDescriptors();
+  namespace app = umbrarium::app;
+  namespace canon = umbrarium::canon;
   try {
+    app::ProgramSettings settings;
+    const app::CommandLineResult commandLine =
+        app::parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc),
+                              canon::runningExecutable(), settings, std::cout, std::cerr);
+    if (commandLine.outcome != app::CommandLineOutcome::Continue) return commandLine.exitStatus;
+
     std::string stopReason;
     int status = 0;
     {
       // The console gives the terminal back when it is destroyed, before
       // anything below is printed.
       umbrarium::console::Console console(umbrarium::console::makeStandardTerminal());
-      status =
-          umbrarium::app::startProgram(console, umbrarium::app::standardMenuOptions(), &stopReason);
+      status = app::startProgram(console, app::standardMenuOptions(settings.canon.path),
+                                 &stopReason);
     }
     // The stop message left with the program's screen; say it once more on
     // standard error, where the user sees it after the terminal is restored.
     if (!stopReason.empty()) printError(stopReason);
+    // When the stop was for a canon file found nowhere, say where it was
+    // looked for.
+    if (!settings.canon.found &&
+        stopReason == canon::CanonFileMissing(settings.canon.path).detail()) {
+      printError("no canon file; looked in " + canon::placesText(settings.canon.placesLookedIn) +
+                 " (another can be given with --canon FILE)");
+    }
     return status;
   } catch (const umbrarium::console::TerminalTooSmall& error) {
     std::fprintf(stderr, "%s\n", error.what());

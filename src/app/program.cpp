@@ -110,21 +110,27 @@ int stopOnFileError(console::Console& console, const std::string& reason) {
 
 }  // namespace
 
-MenuOptions standardMenuOptions() {
+MenuOptions standardMenuOptions(const std::filesystem::path& canonPath) {
   auto memory = std::make_shared<visibility::PlaceMemory>();
   MenuOptions options;
-  options.listAllEclipses = lists::listAllEclipses;
-  options.listVisibleEclipses = [memory](console::Console& console) {
-    visibility::listVisibleEclipses(console, *memory);
+  options.listAllEclipses = [canonPath](console::Console& console) {
+    lists::listAllEclipses(console, canonPath);
   };
-  options.singleEclipse = eclipse::runSingleEclipseOption;
-  options.sarosSeries = saros::listSarosSeries;
+  options.listVisibleEclipses = [memory, canonPath](console::Console& console) {
+    visibility::listVisibleEclipses(console, *memory, canonPath);
+  };
+  options.singleEclipse = [canonPath](console::Console& console) {
+    eclipse::runSingleEclipseOption(console, canonPath);
+  };
+  options.sarosSeries = [canonPath](console::Console& console) {
+    saros::listSarosSeries(console, canonPath);
+  };
   options.readMePages = readme::showReadMePages;
   return options;
 }
 
 int startProgram(console::Console& console) {
-  return startProgram(console, standardMenuOptions());
+  return startProgram(console, standardMenuOptions(canon::kCanonFileName));
 }
 
 int startProgram(console::Console& console, const MenuOptions& options, std::string* stopReason) {

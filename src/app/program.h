@@ -1,6 +1,7 @@
 // The program's entry, its main menu and its exit.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -20,13 +21,14 @@ struct MenuOptions {
   std::function<void(console::Console&)> readMePages;          // choice 5
 };
 
-// The real options. Option 2 keeps its last place in `memory` owned by the
-// returned functions for the whole run.
-MenuOptions standardMenuOptions();
+// The real options, reading the canon file at `canonPath`. Option 2 keeps its
+// last place in memory owned by the returned functions for the whole run.
+MenuOptions standardMenuOptions(const std::filesystem::path& canonPath);
 
-// Runs the start sequence and the main menu until the user stops or a file
-// error stops the program; returns the process exit status (0 for a normal
-// end, non-zero after a stop on a file error or Ctrl-C).
+// Runs the start sequence and the main menu, with the canon file TENEBRA.TXT
+// of the current folder, until the user stops or a file error stops the
+// program; returns the process exit status (0 for a normal end, non-zero
+// after a stop on a file error or Ctrl-C).
 int startProgram(console::Console& console);
 // The same with the given options; after a stop on a file error the line for
 // standard error (the reason shown, with the file and its folder for the

@@ -21,8 +21,11 @@ bool toFile(Target target) {
 
 // A list file that is the canon file (the same file by another name, or by
 // the case of its letters where the file system ignores case) would destroy
-// it, so it is refused.
+// it, so it is refused. So is the name TENEBRA.TXT when the canon read is
+// another file (given on the command line, or installed): the list would be
+// taken for the canon when the program next starts in this folder.
 bool isCanonFile(const std::filesystem::path& name, const std::filesystem::path& canonFile) {
+  if (name == "TENEBRA.TXT") return true;
   std::error_code error;
   return std::filesystem::equivalent(name, canonFile, error) && !error;
 }

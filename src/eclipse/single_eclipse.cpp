@@ -92,7 +92,7 @@ Step yearQuestionAndSearch(console::Console& console, SingleEclipseState& state)
       break;
     }
   }
-  state.canonFile.open();
+  state.canonFile.open(state.canonPath);
   state.lineAhead.reset();
   for (;;) {
     if (!eclipseLineAhead(state)) return endOfFileInOffer(console, state);
@@ -190,8 +190,9 @@ Step optionMenu(console::Console& console, SingleEclipseState& state) {
 
 }  // namespace
 
-void runSingleEclipseOption(console::Console& console) {
+void runSingleEclipseOption(console::Console& console, const std::filesystem::path& canonPath) {
   SingleEclipseState state;
+  state.canonPath = canonPath;
   console.clearScreen();
   Step step = Step::YearQuestion;
   while (step != Step::Done) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@ namespace umbrarium::eclipse {
 // canon file stays open, positioned after the eclipse on offer, while the
 // user steps from one eclipse to the next.
 struct SingleEclipseState {
+  std::filesystem::path canonPath;
   double requestedYear = 0;
   canon::CanonFile canonFile;
   std::optional<std::string> lineAhead;  // the next eclipse line, read ahead of its turn
@@ -28,6 +30,7 @@ struct SingleEclipseState {
 };
 
 // Option 3: the data of one eclipse, its drawing and the magnitude at any time.
-void runSingleEclipseOption(console::Console& console);
+void runSingleEclipseOption(console::Console& console,
+                            const std::filesystem::path& canonPath = canon::kCanonFileName);
 
 }  // namespace umbrarium::eclipse

@@ -81,7 +81,7 @@ std::string allEclipsesLine(const canon::EclipseRecord& record, double deltaTSec
   return console::formatUsing(kAllEclipsesTemplate, allEclipsesRowValues(record, deltaTSeconds));
 }
 
-void listAllEclipses(console::Console& console) {
+void listAllEclipses(console::Console& console, const std::filesystem::path& canonPath) {
   console.clearScreen();
   const double firstYear = askFirstYear(console);
   const double lastYear = askLastYear(console, firstYear);
@@ -89,11 +89,11 @@ void listAllEclipses(console::Console& console) {
   const std::string_view timeScaleName = dynamicalTime ? "Dynamical" : "Universal";
   const bool umbralOnly = askUmbralOnly(console);
   console::ReportSink sink(console);
-  askListFile(console, sink);
+  askListFile(console, sink, canonPath);
 
   console.clearScreen();
   canon::CanonFile canonFile;
-  canonFile.open();
+  canonFile.open(canonPath);
   console::keepListAtPromptEnd(sink, [&] {
     int listedCount = 0;
     scanPeriod(canonFile, firstYear, lastYear, umbralOnly, [&](const canon::EclipseRecord& record) {

@@ -1,9 +1,11 @@
 // Option 1: the list of all eclipses of a period of years.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "canon/canon_file.h"
 #include "canon/record.h"
 #include "console/numbers.h"
 
@@ -27,6 +29,7 @@ console::TemplateValues allEclipsesRowValues(const canon::EclipseRecord& record,
 std::string allEclipsesLine(const canon::EclipseRecord& record, double deltaTSeconds);
 
 // Option 1: the list of all eclipses of a period.
-void listAllEclipses(console::Console& console);
+void listAllEclipses(console::Console& console,
+                     const std::filesystem::path& canonPath = canon::kCanonFileName);
 
 }  // namespace umbrarium::lists

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -80,12 +81,14 @@ inline bool askUmbralOnly(console::Console& console) {
 
 // Asks whether to write a list file and, on "Y", its name; creates the file
 // (typed name plus ".TXT") in the current directory. A name that cannot be
-// created throws console::FatalFileError, which stops the program.
-inline void askListFile(console::Console& console, console::ReportSink& sink) {
+// created, or that names the canon file at `canonPath`, throws
+// console::FatalFileError, which stops the program.
+inline void askListFile(console::Console& console, console::ReportSink& sink,
+                        const std::filesystem::path& canonPath) {
   console.endLine();
   if (console::upperCase(console.askText("  Print results to file (Y/N) ")) == "Y") {
     const std::string name = console.askText("  Name of file (without extension) = ");
-    sink.openFile(name + ".TXT");
+    sink.openFile(name + ".TXT", canonPath);
   }
 }
 

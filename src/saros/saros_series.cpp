@@ -148,10 +148,10 @@ SarosMember sarosMemberOfLine(std::string_view line) {
   return member;
 }
 
-std::vector<SarosMember> findSarosMembers(int series) {
+std::vector<SarosMember> findSarosMembers(int series, const std::filesystem::path& canonPath) {
   std::vector<SarosMember> members;
   canon::CanonFile canonFile;
-  canonFile.open();
+  canonFile.open(canonPath);
   while (!canonFile.atEnd()) {
     const std::string line = canonFile.readLine();
     if (canonLineSaros(line) != static_cast<double>(series)) continue;
@@ -196,14 +196,14 @@ std::vector<SarosRow> sarosListRows(const std::vector<SarosMember>& members) {
   return rows;
 }
 
-void listSarosSeries(console::Console& console) {
+void listSarosSeries(console::Console& console, const std::filesystem::path& canonPath) {
   console.clearScreen();
   console.setColor(kNormalColor);
   for (std::string_view line : kIntroduction) console.writeLine(line);
 
   console::ReportSink sink(console);
   if (console::upperCase(console.askText(kFileQuestion)) == "Y") {
-    sink.openFile(console.askText(kFileNameQuestion) + ".TXT");
+    sink.openFile(console.askText(kFileNameQuestion) + ".TXT", canonPath);
   }
 
   // Every series asked so far is kept when the program ends at the question.
@@ -211,7 +211,7 @@ void listSarosSeries(console::Console& console) {
     for (;;) {
       const int series = askSeriesNumber(console);
       if (series == kStopAnswer) break;
-      showSeries(sink, series, findSarosMembers(series));
+      showSeries(sink, series, findSarosMembers(series, canonPath));
     }
   });
   sink.closeFile();

@@ -2,10 +2,12 @@
 // screen and, when the user asks for it, in a list file.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "canon/canon_file.h"
 #include "console/numbers.h"
 
 namespace umbrarium::console {
@@ -36,10 +38,11 @@ double canonLineSaros(std::string_view line);
 // The member that a canon line describes (its date, kind and magnitudes).
 SarosMember sarosMemberOfLine(std::string_view line);
 
-// Every member of the series in the canon file TENEBRA.TXT of the current
-// directory, in the order of the file; the whole file is read. Throws
-// canon::CanonFileMissing or canon::CanonFileError when the file cannot be read.
-std::vector<SarosMember> findSarosMembers(int series);
+// Every member of the series in the canon file at `canonPath`, in the order
+// of the file; the whole file is read. Throws canon::CanonFileMissing or
+// canon::CanonFileError when the file cannot be read.
+std::vector<SarosMember> findSarosMembers(
+    int series, const std::filesystem::path& canonPath = canon::kCanonFileName);
 
 // "Saros No. " + the number + four blanks + the note: the count of members,
 // or that the series begins before -1999 or ends after 4000.
@@ -60,6 +63,7 @@ std::vector<SarosRow> sarosListRows(const std::vector<SarosMember>& members);
 
 // Option 4: the introduction, the list-file question, then series after
 // series until the answer 999.
-void listSarosSeries(console::Console& console);
+void listSarosSeries(console::Console& console,
+                     const std::filesystem::path& canonPath = canon::kCanonFileName);
 
 }  // namespace umbrarium::saros

@@ -126,7 +126,8 @@ std::optional<std::string> visibleEclipseLine(const canon::EclipseRecord& record
   return console::formatUsing(kVisibleEclipsesTemplate, *values);
 }
 
-void listVisibleEclipses(console::Console& console, PlaceMemory& memory) {
+void listVisibleEclipses(console::Console& console, PlaceMemory& memory,
+                         const std::filesystem::path& canonPath) {
   Place place;
   bool firstShow = true;
   while (choosePlace(console, memory, place, firstShow)) {
@@ -136,11 +137,11 @@ void listVisibleEclipses(console::Console& console, PlaceMemory& memory) {
     const double lastYear = lists::askLastYear(console, firstYear);
     const bool umbralOnly = lists::askUmbralOnly(console);
     console::ReportSink sink(console);
-    lists::askListFile(console, sink);
+    lists::askListFile(console, sink, canonPath);
 
     console.clearScreen();
     canon::CanonFile canonFile;
-    canonFile.open();
+    canonFile.open(canonPath);
     console::keepListAtPromptEnd(sink, [&] {
       int listedCount = 0;
       lists::scanPeriod(canonFile, firstYear, lastYear, umbralOnly,

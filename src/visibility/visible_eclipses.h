@@ -1,9 +1,11 @@
 // Option 2: the place menu and the list of the eclipses visible from a place.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "canon/canon_file.h"
 #include "canon/record.h"
 #include "console/numbers.h"
 #include "visibility/places.h"
@@ -40,6 +42,7 @@ std::optional<std::string> visibleEclipseLine(const canon::EclipseRecord& record
 // Option 2: the place menu and the list of eclipses visible from the place,
 // again and again until the user answers 0 at the place menu. `memory` is
 // kept by the caller for the whole run.
-void listVisibleEclipses(console::Console& console, PlaceMemory& memory);
+void listVisibleEclipses(console::Console& console, PlaceMemory& memory,
+                         const std::filesystem::path& canonPath = canon::kCanonFileName);
 
 }  // namespace umbrarium::visibility

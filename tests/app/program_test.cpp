@@ -243,7 +243,7 @@ TEST(ProgramOnAPipe, EveryRowOfTheSessionIsGivenOut) {
   auto terminal = std::make_unique<ScriptedTerminal>(false);
   ScriptedTerminal& keys = *terminal;
   Console console(std::move(terminal));
-  MenuOptions options = standardMenuOptions();
+  MenuOptions options = standardMenuOptions(canon::kCanonFileName);
   keys.type("0\n");
   EXPECT_EQ(startProgram(console, options), 0);
   const std::vector<std::string>& rows = keys.transcript();

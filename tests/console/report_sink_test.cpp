@@ -127,6 +127,30 @@ TEST_F(ReportSinkTest, OnlyTheCanonFileItselfIsProtected) {
   EXPECT_EQ(fileBytes("tenebra.TXT"), "list\r\n");
 }
 
+// The canon read may be another file than TENEBRA.TXT here (given with
+// --canon, or installed): that file is refused whatever its name, and so is
+// TENEBRA.TXT, which would be read as the canon next time.
+TEST_F(ReportSinkTest, TheCanonFileInUseIsRefusedWhateverItsName) {
+  std::ofstream("MYCANON.TXT") << "canon\r\n";
+  fs::create_symlink("MYCANON.TXT", "LINK.TXT");
+  for (const char* name : {"MYCANON.TXT", "LINK.TXT", "TENEBRA.TXT"}) {
+    ReportSink sink(console);
+    try {
+      sink.openFile(name, fs::absolute("MYCANON.TXT"));
+      ADD_FAILURE() << name << " was accepted";
+    } catch (const FatalFileError& error) {
+      EXPECT_NE(std::string(error.what()).find("that is the canon file"), std::string::npos)
+          << error.what();
+    }
+  }
+  EXPECT_EQ(fileBytes("MYCANON.TXT"), "canon\r\n");
+  EXPECT_FALSE(fs::exists("TENEBRA.TXT"));
+  ReportSink sink(console);
+  sink.openFile("OTHER.TXT", fs::absolute("MYCANON.TXT"));
+  sink.closeFile();
+  EXPECT_TRUE(fs::exists("OTHER.TXT"));
+}
+
 // The name is typed in code page 437 (0x82 is é) and reaches the file
 // system in UTF-8.
 TEST_F(ReportSinkTest, TheFileNameIsUtf8OnTheFileSystem) {
