@@ -9,6 +9,7 @@ packages=(g++ cmake make)
 if [[ ${1:-} != run ]]; then
   packages+=(libgtest-dev libbenchmark-dev tmux libswe-dev swe-basic-data swe-standard-data)
   packages+=(clang libclang-rt-14-dev)  # libFuzzer for scripts/fuzz.sh
+  packages+=(dpkg-dev file groff-base)  # the Debian package (dpkg-shlibdeps) and the man page check
 fi
 
 missing=()

@@ -1,0 +1,161 @@
+// The program as installed by `cmake --install` and as unpacked from its
+// Debian package: run from an empty folder far from the build, it finds its
+// canon beside its bin/ folder; and its manual page is clean roff.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using umbrarium::testing::readBytes;
+using umbrarium::testing::WorkFolder;
+
+const fs::path kSource = UMBRARIUM_SOURCE_DIR;
+const fs::path kBuild = UMBRARIUM_BINARY_DIR;
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct CommandRun {
+  int status = -1;  // the exit status, or -1 when the command did not exit
+  std::string out;
+  std::string err;
+};
+
+// `command` run by the shell in `folder`, its standard input `input`.
+CommandRun runIn(const fs::path& folder, const std::string& command,
+                 const std::string& input = "") {
+  std::ofstream(folder / ".input", std::ios::binary) << input;
+  const int status = std::system(
+      ("cd " + quoted(folder.string()) + " && " + command + " < .input > .out 2> .err").c_str());
+  CommandRun run;
+  run.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = readBytes(folder / ".out");
+  run.err = readBytes(folder / ".err");
+  for (const char* name : {".input", ".out", ".err"}) fs::remove(folder / name);
+  return run;
+}
+
+bool haveCommand(const std::string& name) {
+  return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// The installed program `program` (under `prefix`), run from an empty
+// folder: option 1 writes the list of 2001 to 2010 from the installed canon,
+// and the command line answers as documented.
+void checkInstalledProgram(const fs::path& prefix, const fs::path& program) {
+  WorkFolder empty("umbrarium-empty", WorkFolder::Current::Stay);
+  const std::string run = quoted(program.string());
+
+  const CommandRun list = runIn(empty.path(), run, "1\n2001\n2010\nU\nA\nY\nALL\n\n0\n");
+  EXPECT_EQ(list.status, 0) << list.out << list.err;
+  EXPECT_EQ(list.err, "");
+  EXPECT_EQ(readBytes(empty.path() / "ALL.TXT"),
+            readBytes(kSource / "tests/lists/golden/ALL-2001-2010-UT.TXT"));
+  EXPECT_FALSE(fs::exists(empty.path() / "TENEBRA.TXT"));
+
+  const CommandRun help = runIn(empty.path(), run + " --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: umbrarium [--canon FILE]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+
+  const CommandRun version = runIn(empty.path(), run + " --version");
+  EXPECT_EQ(version.status, 0);
+  const fs::path canon = fs::canonical(prefix) / "share/umbrarium/TENEBRA.TXT";
+  EXPECT_EQ(version.out, "umbrarium " UMBRARIUM_VERSION_TEXT
+                         "\nCanon: 14459 eclipses from -1999 to 4000, computed with the Swiss "
+                         "Ephemeris (JPL DE431), in " +
+                             canon.string() + "\n");
+
+  const CommandRun missing = runIn(empty.path(), run + " --canon nowhere.txt", "0\n");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "umbrarium: File not found: the canon file " +
+                             (fs::canonical(empty.path()) / "nowhere.txt").string() +
+                             " does not exist\n");
+
+  const CommandRun unknown = runIn(empty.path(), run + " --colour");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err.rfind("umbrarium: unknown option '--colour'\nUsage: umbrarium", 0), 0u)
+      << unknown.err;
+}
+
+TEST(InstalledLayout, RunsFromAnyFolderWithItsOwnCanon) {
+  WorkFolder prefix("umbrarium-prefix", WorkFolder::Current::Stay);
+  const CommandRun install =
+      runIn(prefix.path(), quoted(CMAKE_COMMAND) + " --install " + quoted(kBuild.string()) +
+                               " --prefix " + quoted(prefix.path().string()));
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  for (const char* file : {"bin/umbrarium", "share/umbrarium/TENEBRA.TXT",
+                           "share/man/man1/umbrarium.1", "share/doc/umbrarium/README.md"}) {
+    EXPECT_TRUE(fs::is_regular_file(prefix.path() / file)) << file;
+  }
+  checkInstalledProgram(prefix.path(), prefix.path() / "bin/umbrarium");
+}
+
+TEST(DebianPackage, UnpacksToAProgramThatFindsItsCanon) {
+  for (const char* command : {"dpkg-deb", "dpkg-shlibdeps"}) {
+    if (!haveCommand(command)) GTEST_SKIP() << command << " is not installed (scripts/deps.sh)";
+  }
+  WorkFolder work("umbrarium-package", WorkFolder::Current::Stay);
+  const CommandRun pack = runIn(work.path(), quoted(CPACK_COMMAND) + " -G DEB --config " +
+                                                 quoted((kBuild / "CPackConfig.cmake").string()) +
+                                                 " -B " + quoted(work.path().string()));
+  ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
+  fs::path package;
+  for (const auto& entry : fs::directory_iterator(work.path())) {
+    if (entry.path().extension() == ".deb") package = entry.path();
+  }
+  ASSERT_FALSE(package.empty()) << pack.out;
+  EXPECT_EQ(package.filename().string().rfind("umbrarium_" UMBRARIUM_VERSION_TEXT "_", 0), 0u)
+      << package;
+
+  const CommandRun contents = runIn(work.path(), "dpkg-deb -c " + quoted(package.string()));
+  for (const char* path : {"./usr/bin/umbrarium", "./usr/share/umbrarium/TENEBRA.TXT",
+                           "./usr/share/man/man1/umbrarium.1"}) {
+    EXPECT_NE(contents.out.find(std::string(path) + "\n"), std::string::npos) << path << " not in\n"
+                                                                              << contents.out;
+  }
+  const CommandRun fields =
+      runIn(work.path(), "dpkg-deb -f " + quoted(package.string()) + " Package Maintainer Depends");
+  EXPECT_NE(fields.out.find("Package: umbrarium\n"), std::string::npos) << fields.out;
+  EXPECT_NE(fields.out.find("Maintainer: Umbrarium maintainers <"), std::string::npos)
+      << fields.out;
+  // Computed by dpkg-shlibdeps from the libraries the program links.
+  EXPECT_NE(fields.out.find("libc6 (>= "), std::string::npos) << fields.out;
+  EXPECT_NE(fields.out.find("libstdc++6 (>= "), std::string::npos) << fields.out;
+
+  const fs::path root = work.path() / "root";
+  const CommandRun unpack = runIn(work.path(), "dpkg-deb -x " + quoted(package.string()) + " root");
+  ASSERT_EQ(unpack.status, 0) << unpack.err;
+  checkInstalledProgram(root / "usr", root / "usr/bin/umbrarium");
+}
+
+TEST(ManualPage, IsCleanRoff) {
+  if (!haveCommand("groff")) GTEST_SKIP() << "groff is not installed (scripts/deps.sh)";
+  WorkFolder work("umbrarium-man", WorkFolder::Current::Stay);
+  const CommandRun lint =
+      runIn(work.path(),
+            "groff -man -Tutf8 -ww -z " + quoted((kSource / "packaging/umbrarium.1").string()));
+  EXPECT_EQ(lint.status, 0);
+  EXPECT_EQ(lint.err, "");
+  // Every option of --help is documented.
+  const std::string page = readBytes(kSource / "packaging/umbrarium.1");
+  for (const char* option : {"\\-\\-canon", "\\-\\-help", "\\-\\-version", "NO_COLOR", "TERM"}) {
+    EXPECT_NE(page.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
