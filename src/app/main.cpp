@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -53,9 +54,10 @@ int main(int argc, char** argv) {
     {
       // The console gives the terminal back when it is destroyed, before
       // anything below is printed.
-      umbrarium::console::Console console(umbrarium::console::makeStandardTerminal());
-      status = app::startProgram(console, app::standardMenuOptions(settings.canon.path),
-                                 &stopReason);
+      umbrarium::console::Console console(umbrarium::console::makeStandardTerminal(
+          umbrarium::console::terminalPreferences(std::getenv("NO_COLOR"), std::getenv("TERM"))));
+      status =
+          app::startProgram(console, app::standardMenuOptions(settings.canon.path), &stopReason);
     }
     // The stop message left with the program's screen; say it once more on
     // standard error, where the user sees it after the terminal is restored.

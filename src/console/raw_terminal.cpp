@@ -17,6 +17,7 @@
 #include "console/framebuffer.h"
 #include "console/picture_output.h"
 #include "console/standard_terminal.h"
+#include "console/terminal_preferences.h"
 
 namespace umbrarium::console {
 
@@ -85,7 +86,7 @@ std::string colorSequence(int color) {
 
 class RawTerminal : public Terminal {
  public:
-  RawTerminal() {
+  explicit RawTerminal(bool colour) : colour_(colour) {
     ::tcgetattr(STDIN_FILENO, &saved_);
     gSavedModes = saved_;
     gTerminalTaken = 1;
@@ -109,7 +110,8 @@ class RawTerminal : public Terminal {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-    writeAll(kEnterSequence, sizeof kEnterSequence - 1);
+    out_ = kEnterSequence;
+    sendOutput();
     forgetShown();
   }
 
@@ -272,6 +274,7 @@ class RawTerminal : public Terminal {
 
   void sendOutput() {
     if (out_.empty()) return;
+    if (!colour_) out_ = withoutColours(out_);
     writeAll(out_.data(), out_.size());
     out_.clear();
   }
@@ -397,6 +400,7 @@ class RawTerminal : public Terminal {
   const ScreenModel* model_ = nullptr;
   ScreenModel shown_;
   int shownColor_ = -1;
+  bool colour_;  // false: the colours are taken out of everything sent
   std::string out_;
   std::deque<unsigned char> input_;
   bool ended_ = false;
@@ -407,17 +411,16 @@ class RawTerminal : public Terminal {
 
 }  // namespace
 
-std::unique_ptr<Terminal> makeStandardTerminal() {
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    return makePipeTerminal(stdin, stdout);
-  }
+std::unique_ptr<Terminal> makeStandardTerminal(const TerminalPreferences& preferences) {
+  const bool atTerminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+  if (!atTerminal || preferences.plain) return makePipeTerminal(stdin, stdout, atTerminal);
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
       (size.ws_col < kColumns || size.ws_row < kRows)) {
     throw TerminalTooSmall("Umbrarium needs an 80 x 25 terminal; this one is " +
                            std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) + ".");
   }
-  return std::make_unique<RawTerminal>();
+  return std::make_unique<RawTerminal>(preferences.colour);
 }
 
 }  // namespace umbrarium::console

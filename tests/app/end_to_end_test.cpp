@@ -132,18 +132,18 @@ TEST(PipedAnswers, BarsAreUtf8OnTheScreenAndCodePage437InTheListFile) {
 }
 
 // A detached tmux server of its own (named after the folder) with one pane
-// running a script.
+// running a script; `environment` (NAME=value ...) is given to the program.
 class TmuxPane {
  public:
-  TmuxPane(const fs::path& folder, int columns, int rows)
+  TmuxPane(const fs::path& folder, int columns, int rows, const std::string& environment = "")
       : socket_(folder.filename().string()), folder_(folder) {
     // The script records the terminal modes before and after the program,
     // and the program's exit status, then keeps the pane open.
     writeFile(folder_ / "run.sh",
               "echo BEFORE-MARKER\n"
               "stty -g > modes-before.txt\n"
-              "sh -c 'echo $$ > pid.txt; exec \"$0\"' " +
-                  quoted(UMBRARIUM_PROGRAM) +
+              "sh -c 'echo $$ > pid.txt; exec env " +
+                  environment + " \"$0\"' " + quoted(UMBRARIUM_PROGRAM) +
                   "\n"
                   "echo $? > status.tmp\n"
                   "stty -g > modes-after.txt\n"
@@ -231,6 +231,39 @@ TEST_F(AtATerminal, MenuAnswersAndChoiceZeroGiveTheTerminalBack) {
   screen = pane.capture();
   EXPECT_NE(screen.find("BEFORE-MARKER"), std::string::npos) << "main screen not restored";
   EXPECT_EQ(screen.find("U m b r a r i u m"), std::string::npos);
+}
+
+// NO_COLOR: the same screen without a colour; TERM=dumb: the plain rows of
+// a pipe, on the terminal's own screen.
+TEST_F(AtATerminal, NoColorAndTheDumbTerminal) {
+  {
+    TempFolder folder("tty-nocolor");
+    TmuxPane pane(folder.path(), 100, 30, "NO_COLOR=1");
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.waitForText("Your Choice = ?")) << pane.capture();
+    const std::string screen = pane.capture(true);
+    EXPECT_EQ(screen.rfind("\n             U m b r a r i u m\n", 0), 0u) << screen;
+    EXPECT_EQ(screen.find("\x1b["), std::string::npos) << "colour on the screen: " << screen;
+    pane.sendKeys("0 Enter");
+    EXPECT_EQ(pane.waitForStatus(), 0);
+    EXPECT_TRUE(pane.modesRestored());
+  }
+  {
+    TempFolder folder("tty-dumb");
+    TmuxPane pane(folder.path(), 100, 30, "TERM=dumb");
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.waitForText("Your Choice = ?")) << pane.capture();
+    pane.sendKeys("0 Enter");
+    EXPECT_EQ(pane.waitForStatus(), 0);
+    const std::string screen = pane.capture(true);
+    // Not on the alternate screen, not cleared: the rows follow the line
+    // before the program, uncoloured, and stay after it.
+    EXPECT_NE(screen.find("BEFORE-MARKER\n\n             U m b r a r i u m\n"), std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("  Your Choice = ? 0\n"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("\x1b["), std::string::npos) << screen;
+    EXPECT_TRUE(pane.modesRestored());
+  }
 }
 
 TEST_F(AtATerminal, CtrlCAndSigtermGiveTheTerminalBack) {
