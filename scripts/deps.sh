@@ -5,7 +5,7 @@
 #   scripts/deps.sh run    only what building the program needs
 set -euo pipefail
 
-packages=(g++ cmake make)
+packages=(g++ cmake make zlib1g-dev)
 if [[ ${1:-} != run ]]; then
   packages+=(libgtest-dev libbenchmark-dev tmux libswe-dev swe-basic-data swe-standard-data)
   packages+=(clang libclang-rt-14-dev)  # libFuzzer for scripts/fuzz.sh

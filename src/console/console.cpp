@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "console/answers.h"
-#include "console/framebuffer.h"
+#include "graphics/picture.h"
 
 namespace umbrarium::console {
 
@@ -32,7 +32,6 @@ void ScreenModel::scrollUp() {
 
 struct Console::State {
   ScreenModel screen;
-  Framebuffer picture;
   // Declared last so that it is destroyed first: a terminal may show the
   // screen one last time as it goes.
   std::unique_ptr<Terminal> terminal;
@@ -79,9 +78,6 @@ struct Console::State {
   }
 
   void putAll(std::string_view text) {
-    if (screen.mode == ScreenMode::Graphics) {
-      picture.drawText(screen.cursorRow, screen.cursorColumn, text, screen.color);
-    }
     // Row by row: the characters that fit before column 80 at once, then the
     // wrap, exactly as put() one by one would do.
     const auto color = static_cast<std::uint8_t>(screen.color);
@@ -356,26 +352,38 @@ void Console::pause(double seconds) {
   if (terminal.interactive()) terminal.waitForKey(seconds);
 }
 
+void Console::pauseBeforePicture(double seconds) {
+  Terminal& terminal = *state_->terminal;
+  if (terminal.interactive()) terminal.askPictureAbilities();
+  pause(seconds);
+}
+
 void Console::enterGraphics() {
   state_->clear();
-  state_->picture.clear();
   state_->screen.mode = ScreenMode::Graphics;
   state_->terminal->show(state_->screen);
 }
 
 void Console::leaveGraphics() {
   state_->clear();
-  state_->picture.clear();
   state_->screen.mode = ScreenMode::Text;
   state_->terminal->show(state_->screen);
 }
 
-Framebuffer& Console::framebuffer() {
-  return state_->picture;
-}
-
-void Console::showPicture() {
-  state_->terminal->showPicture(state_->picture);
+void Console::showPicture(const graphics::Picture& picture) {
+  ScreenModel& screen = state_->screen;
+  const int color = screen.color;
+  for (const graphics::Label& label : picture.labels()) {
+    if (label.row > kScrollRows) continue;
+    screen.cursorRow = label.row;
+    screen.cursorColumn = label.column;
+    screen.color = label.color;
+    state_->putAll(label.text);
+    if (screen.cursorColumn > 1) state_->lineEnd();
+  }
+  screen.color = color;
+  state_->terminal->showPicture(picture);
+  state_->terminal->show(screen);
 }
 
 const ScreenModel& Console::screen() const {

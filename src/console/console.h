@@ -15,6 +15,10 @@
 #include <string>
 #include <string_view>
 
+namespace umbrarium::graphics {
+class Picture;  // the description of a picture, graphics/picture.h
+}
+
 namespace umbrarium::console {
 
 inline constexpr int kColumns = 80;
@@ -53,8 +57,6 @@ class FatalFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-class Framebuffer;  // the 640 x 480 graphics screen, console/framebuffer.h
 
 struct Cell {
   char character = ' ';    // code page 437 byte
@@ -131,9 +133,13 @@ class Terminal {
   // The screen was cleared.
   virtual void cleared() = 0;
   virtual void bell() = 0;
-  // Graphics mode: shows the picture of the graphics screen. A front end that
-  // cannot show pictures (a pipe) does nothing.
-  virtual void showPicture(const Framebuffer& /*picture*/) {}
+  // A picture will be shown soon: a front end that must ask the terminal
+  // what it can show sends its queries now, and reads the replies while the
+  // program waits (the pause before a drawing).
+  virtual void askPictureAbilities() {}
+  // Graphics mode: shows the picture, rendered for what the terminal can
+  // show. A front end that cannot show pictures (a pipe) does nothing.
+  virtual void showPicture(const graphics::Picture& /*picture*/) {}
 
   // Interactive front ends: the next key, waiting for it.
   virtual Key readKey() = 0;
@@ -171,13 +177,15 @@ class Console {
   void waitForAnyKey();
   void beep();
   void pause(double seconds);
+  // The pause before a picture: the terminal is asked what it can show at
+  // its start, and its replies are read during it.
+  void pauseBeforePicture(double seconds);
   void enterGraphics();
   void leaveGraphics();
-  // The graphics screen. Text written while in graphics mode is also drawn
-  // on it, at the cursor's cell.
-  Framebuffer& framebuffer();
-  // Shows the graphics screen as it now is (a pipe shows nothing).
-  void showPicture();
+  // Graphics mode: shows the picture. Its labels on rows 1 to 24 are also
+  // written on the screen in their colours (the pipe gives them out when
+  // the graphics screen is left), each as one line; the colour is kept.
+  void showPicture(const graphics::Picture& picture);
 
   const ScreenModel& screen() const;
   Terminal& terminal();

@@ -11,13 +11,16 @@
 #include <csignal>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "console/cp437.h"
-#include "console/framebuffer.h"
-#include "console/picture_output.h"
 #include "console/standard_terminal.h"
 #include "console/terminal_preferences.h"
+#include "graphics/detect.h"
+#include "graphics/output.h"
+#include "graphics/palette.h"
+#include "graphics/picture.h"
 
 namespace umbrarium::console {
 
@@ -75,14 +78,15 @@ extern "C" void noteResize(int) {
 // (black, red, green, yellow, blue, magenta, cyan, white), bright for 8 to
 // 15, blinking from 16.
 std::string colorSequence(int color) {
-  static constexpr int kAnsiOfPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int base = color & 7;
-  const int foreground = (color & 8) != 0 ? 90 + kAnsiOfPalette[base] : 30 + kAnsiOfPalette[base];
   std::string sequence = "\x1b[0;";
   if ((color & kBlink) != 0) sequence += "5;";
-  sequence += std::to_string(foreground) + ";40m";
+  sequence += std::to_string(graphics::sgrForeground(color)) + ";40m";
   return sequence;
 }
+
+// How long the replies to the capability queries are awaited, from the
+// moment they were sent: the length of the pause before a drawing.
+constexpr auto kReplyWait = std::chrono::seconds(3);
 
 class RawTerminal : public Terminal {
  public:
@@ -117,6 +121,8 @@ class RawTerminal : public Terminal {
 
   ~RawTerminal() override {
     if (model_ != nullptr) flush();
+    removePicture();
+    sendOutput();
     gTerminalTaken = 0;
     writeAll(kLeaveSequence, sizeof kLeaveSequence - 1);
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
@@ -142,6 +148,7 @@ class RawTerminal : public Terminal {
   void rowFinished(const ScreenModel&, int) override {}
 
   void cleared() override {
+    removePicture();
     out_ += "\x1b[0;37;40m\x1b[2J";
     forgetShown();
   }
@@ -175,49 +182,123 @@ class RawTerminal : public Terminal {
 
   bool waitForKey(double seconds) override {
     flushIfShown();
-    if (!input_.empty()) return true;
+    if (keysQueued()) return true;
     const auto end = std::chrono::steady_clock::now() +
                      std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           end - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
-      if (fillInput(static_cast<int>(left.count()))) return true;
+      // Replies to the capability queries are taken out as they come; only
+      // a key ends the wait.
+      if (fillInput(static_cast<int>(left.count())) && keysQueued()) return true;
       if (gResized != 0) flushIfShown();
     }
   }
 
   bool readLine(std::string&) override { return false; }
 
-  // The graphics screen: a Sixel image when the terminal draws Sixel
-  // graphics, otherwise the braille picture in the text area.
-  void showPicture(const Framebuffer& picture) override {
+  // One round of queries: the Kitty graphics query, the text area in
+  // pixels and the device attributes. The replies are taken out of the
+  // input as they arrive, mixed with keys.
+  void askPictureAbilities() override {
     flushIfShown();
-    if (sixelSupport_ < 0) sixelSupport_ = askSixelSupport() ? 1 : 0;
-    if (sixelSupport_ == 1) {
-      // The window's size in pixels, from the terminal driver or else from
-      // the terminal's reply; the image takes the rows above the last, and
-      // Sixel display mode (no scrolling, from the top left) keeps a picture
-      // that is still too large from pushing the screen up.
-      int areaWidth = areaWidth_, areaHeight = areaHeight_, windowRows = kRows;
-      winsize window{};
-      if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 && window.ws_row > 0) {
-        windowRows = window.ws_row;
-        if (window.ws_xpixel > 0 && window.ws_ypixel > 0) {
-          areaWidth = window.ws_xpixel;
-          areaHeight = window.ws_ypixel;
-        }
-      }
-      const ImageSize size = sixelImageSize(areaWidth, areaHeight, kRows - 1, windowRows);
-      out_ += "\x1b[?80h\x1b[1;1H" + sixelImage(picture, size.width, size.height) + "\x1b[?80l";
-    } else {
-      out_ += cellPictureText(braillePicture(picture, kColumns), 1);
+    replies_ = graphics::TerminalReplies{};
+    writeAll(graphics::kCapabilityQueries.data(), graphics::kCapabilityQueries.size());
+    asked_ = true;
+    askedAt_ = std::chrono::steady_clock::now();
+  }
+
+  // The picture in the best form the terminal offers (Kitty, Sixel, or the
+  // braille picture in the text area), at the size of its text area.
+  void showPicture(const graphics::Picture& picture) override {
+    flushIfShown();
+    if (!asked_) askPictureAbilities();
+    awaitReplies();
+    shownPicture_ = picture;
+    drawPicture();
+  }
+
+ private:
+  // Waits for the reply to the device attributes, but not past the pause
+  // that began when the queries were sent. Keys typed meanwhile stay queued.
+  void awaitReplies() {
+    const auto end = askedAt_ + kReplyWait;
+    while (!replies_.complete) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || ended_) return;
+      fillInput(static_cast<int>(left.count()));
     }
+  }
+
+  // The target from the replies and the window's size now: its pixels from
+  // the terminal driver when it knows them, else from the reply.
+  graphics::PictureTarget pictureTarget() const {
+    graphics::PictureTarget target;
+    target.format = graphics::chooseFormat(replies_);
+    target.areaWidth = replies_.areaWidth;
+    target.areaHeight = replies_.areaHeight;
+    target.windowColumns = kColumns;
+    target.windowRows = kRows;
+    winsize window{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 && window.ws_row > 0 &&
+        window.ws_col > 0) {
+      target.windowColumns = window.ws_col;
+      target.windowRows = window.ws_row;
+      if (window.ws_xpixel > 0 && window.ws_ypixel > 0) {
+        target.areaWidth = window.ws_xpixel;
+        target.areaHeight = window.ws_ypixel;
+      }
+    }
+    return target;
+  }
+
+  void drawPicture() {
+    if (!shownPicture_) return;
+    target_ = pictureTarget();
+    out_ += graphics::pictureOutput(*shownPicture_, target_);
+    pictureOnScreen_ = true;
     sendOutput();
     forgetShown();
   }
 
- private:
+  // A Kitty image stays on the screen through a clear: it is deleted first.
+  void removePicture() {
+    if (pictureOnScreen_) out_ += graphics::pictureRemoval(target_);
+    pictureOnScreen_ = false;
+    shownPicture_.reset();
+  }
+
+  // The window was resized while a picture is shown: it is drawn again at
+  // the new size. Where the terminal driver does not know the pixels, the
+  // terminal is asked again and the picture follows its reply.
+  void redrawPicture() {
+    const graphics::PictureTarget before = target_;
+    if (pictureOnScreen_) out_ += graphics::pictureRemoval(target_);
+    out_ += "\x1b[0;37;40m\x1b[2J";
+    drawPicture();
+    if (before.format != graphics::PictureFormat::Cells &&
+        target_.areaWidth == replies_.areaWidth && target_.areaHeight == replies_.areaHeight) {
+      writeAll("\x1b[14t", 5);
+    }
+  }
+
+  bool keysQueued() const { return input_.size() > pendingReply_; }
+
+  // Takes the replies to the queries out of the input; a new text area size
+  // while a picture is shown draws it again.
+  void separateReplies() {
+    std::string bytes(input_.begin(), input_.end());
+    const int width = replies_.areaWidth, height = replies_.areaHeight;
+    pendingReply_ = graphics::takeReplies(bytes, replies_);
+    input_.assign(bytes.begin(), bytes.end());
+    if (shownPicture_ && (replies_.areaWidth != width || replies_.areaHeight != height)) {
+      out_ += graphics::pictureRemoval(target_) + "\x1b[0;37;40m\x1b[2J";
+      drawPicture();
+    }
+  }
+
   // The display is unknown (after a clear or a resize): every non-blank
   // cell of the model is drawn again.
   void forgetShown() {
@@ -237,8 +318,12 @@ class RawTerminal : public Terminal {
     lastFlush_ = std::chrono::steady_clock::now();
     if (gResized != 0) {
       gResized = 0;
-      out_ += "\x1b[0;37;40m\x1b[2J";
-      forgetShown();
+      if (shownPicture_) {
+        redrawPicture();
+      } else {
+        out_ += "\x1b[0;37;40m\x1b[2J";
+        forgetShown();
+      }
     }
     const ScreenModel& screen = *model_;
     out_ += "\x1b[?25l";
@@ -279,39 +364,6 @@ class RawTerminal : public Terminal {
     out_.clear();
   }
 
-  // Asks once with the primary device attributes query (ESC [ c) whether
-  // the terminal draws Sixel graphics (attribute 4 in its reply), waiting
-  // half a second at most, and before it the size of the text area in
-  // pixels (ESC [ 14 t), which terminals that do not know it ignore. Keys
-  // typed meanwhile stay queued; the replies are taken out of the queue.
-  bool askSixelSupport() {
-    writeAll("\x1b[14t\x1b[c", 8);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    for (;;) {
-      const std::string queued(input_.begin(), input_.end());
-      const std::size_t start = queued.find("\x1b[?");
-      const std::size_t stop = start == std::string::npos ? start : queued.find('c', start);
-      if (stop != std::string::npos) {
-        input_.erase(input_.begin() + static_cast<std::ptrdiff_t>(start),
-                     input_.begin() + static_cast<std::ptrdiff_t>(stop + 1));
-        const std::size_t sizeStart = queued.rfind("\x1b[4;", start);
-        const std::size_t sizeStop =
-            sizeStart == std::string::npos ? sizeStart : queued.find('t', sizeStart);
-        if (sizeStop != std::string::npos && sizeStop < start &&
-            textAreaPixels(queued.substr(sizeStart, sizeStop + 1 - sizeStart), areaWidth_,
-                           areaHeight_)) {
-          input_.erase(input_.begin() + static_cast<std::ptrdiff_t>(sizeStart),
-                       input_.begin() + static_cast<std::ptrdiff_t>(sizeStop + 1));
-        }
-        return deviceAttributesListSixel(queued.substr(start, stop + 1 - start));
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      fillInput(static_cast<int>(left.count()));
-    }
-  }
-
   // Reads what is available into the input queue, waiting up to `timeoutMs`
   // (-1: without limit); false on a timeout, an interruption or the end.
   bool fillInput(int timeoutMs) {
@@ -325,6 +377,7 @@ class RawTerminal : public Terminal {
       return ended_;
     }
     input_.insert(input_.end(), buffer, buffer + count);
+    if (asked_) separateReplies();
     return true;
   }
 
@@ -404,8 +457,17 @@ class RawTerminal : public Terminal {
   std::string out_;
   std::deque<unsigned char> input_;
   bool ended_ = false;
-  int sixelSupport_ = -1;               // not asked yet; then 0 or 1
-  int areaWidth_ = 0, areaHeight_ = 0;  // text area in pixels, 0 when unknown
+  // The capability queries: whether and when they were sent, what the
+  // replies said so far, and how many bytes at the end of the input may
+  // begin a reply still arriving.
+  bool asked_ = false;
+  std::chrono::steady_clock::time_point askedAt_{};
+  graphics::TerminalReplies replies_;
+  std::size_t pendingReply_ = 0;
+  // The picture of the graphics screen while it is shown, and how.
+  std::optional<graphics::Picture> shownPicture_;
+  graphics::PictureTarget target_;
+  bool pictureOnScreen_ = false;
   std::chrono::steady_clock::time_point lastFlush_{};
 };
 

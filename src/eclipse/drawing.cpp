@@ -5,8 +5,8 @@
 
 #include "canon/calendar.h"
 #include "console/console.h"
-#include "console/framebuffer.h"
 #include "console/numbers.h"
+#include "graphics/picture.h"
 
 namespace umbrarium::eclipse {
 
@@ -15,6 +15,17 @@ namespace {
 constexpr int kAxisColor = 8;
 constexpr int kLabelColor = 14;
 constexpr int kNoticeColor = 28;  // light red, blinking
+constexpr int kForeground = 7;    // everything else
+
+// Lengths in units of the umbra's radius: the ecliptic's dashes; the path
+// ahead of the Moon at the maximum and behind it (to the arrow's head), for
+// an eclipse that is deep and for one that is not; the arrow's head, its
+// wings reaching back along the path and out to each side, and the notch
+// between them.
+constexpr double kDashLength = 0.2;
+constexpr double kDeepPathAhead = 2.8, kDeepPathBehind = 2.9;
+constexpr double kPathAhead = 2.3, kPathBehind = 2.4;
+constexpr double kWingBack = 0.4, kWingSpan = 0.15, kNotchBack = 0.15;
 
 std::string dateLabel(const EclipseCircumstances& circumstances) {
   const int month = circumstances.maxDateMonth;
@@ -62,29 +73,16 @@ double eclipticSlope(double julianDayMax, double deltaT) {
   return std::tan(obliquity * dr) * std::cos(longitude * dr);
 }
 
-void drawEclipse(console::Console& console, const canon::EclipseRecord& record,
-                 const EclipseCircumstances& circumstances, double deltaT) {
-  console.setColor(kNoticeColor);
-  console.writeLine("      After the drawing is completed, press the Enter key to continue");
-  console.pause(3);
-  console.setColor(7);
-
-  console.enterGraphics();
-  console::Framebuffer& picture = console.framebuffer();
+graphics::Picture eclipsePicture(const canon::EclipseRecord& record,
+                                 const EclipseCircumstances& circumstances, double deltaT) {
+  graphics::Picture picture;
   picture.setWorldWindow(kWindowLeft, kWindowBottom, kWindowRight, kWindowTop);
 
-  picture.drawLine(-3.5, 0, 3.5, 0, kAxisColor);
-  picture.drawLine(0, -2.5, 0, 2.5, kAxisColor);
-  console.setColor(kAxisColor);
-  console.locate(1, 38);
-  console.writeLine("north");
-  console.setColor(kLabelColor);
-  console.locate(2, 1);
-  console.writeLine(dateLabel(circumstances));
-  console.locate(2, 63);
-  console.writeLine(magnitudeLabel(record));
-  console.setColor(7);
-  const int foreground = console.color() & 15;
+  picture.drawLine(-3.5, 0, 3.5, 0, kAxisColor, graphics::kGuides);
+  picture.drawLine(0, -2.5, 0, 2.5, kAxisColor, graphics::kGuides);
+  picture.drawText(1, 38, "north", kAxisColor);
+  picture.drawText(2, 1, dateLabel(circumstances), kLabelColor);
+  picture.drawText(2, 63, magnitudeLabel(record), kLabelColor);
 
   // Every length in units of the umbra's radius at the maximum.
   const double unit = circumstances.umbraRadiusAtMax;
@@ -94,45 +92,61 @@ void drawEclipse(console::Console& console, const canon::EclipseRecord& record,
   const double moonY = circumstances.yAtMax / unit;
   const double dr = degreesToRadians();
 
-  picture.drawCircle(0, 0, 1, foreground);
+  picture.drawCircle(0, 0, 1, kForeground, graphics::kOutlines);
   for (int step = 1; step <= 120; ++step) {
     const double angle = 3.0 * step * dr;
     picture.drawPoint(penumbraRadius * std::cos(angle), penumbraRadius * std::sin(angle),
-                      foreground);
+                      kForeground, graphics::kOutlines);
   }
   const double slope = eclipticSlope(circumstances.julianDayMax, deltaT);
   for (int step = 0; step <= 12; ++step) {
     const double x = -3 + 0.5 * step;
-    picture.drawLine(x, slope * x, x + 0.2, slope * (x + 0.2), kAxisColor);
+    picture.drawLine(x, slope * x, x + kDashLength, slope * (x + kDashLength), kAxisColor,
+                     graphics::kGuides);
   }
-  picture.drawCircle(moonX, moonY, moonRadius, 7);
+  picture.drawCircle(moonX, moonY, moonRadius, kForeground, graphics::kBodies);
 
   const bool deep = isDeepEclipse(record.umbralMagnitudeText);
-  const double ahead = deep ? 2.8 : 2.3;
-  const double behind = deep ? 2.9 : 2.4;
+  const double ahead = deep ? kDeepPathAhead : kPathAhead;
+  const double behind = deep ? kDeepPathBehind : kPathBehind;
   const double direction = std::atan(record.y[1] / record.x[1]);
   const double ux = std::cos(direction), uy = std::sin(direction);
   const double vx = -uy, vy = ux;
   const double ax = moonX + ahead * ux, ay = moonY + ahead * uy;
   const double bx = moonX - behind * ux, by = moonY - behind * uy;
-  picture.drawLine(ax, ay, bx, by, foreground);
-  const double h1x = bx + 0.4 * ux + 0.15 * vx, h1y = by + 0.4 * uy + 0.15 * vy;
-  const double h2x = bx + 0.15 * ux, h2y = by + 0.15 * uy;
-  const double h3x = bx + 0.4 * ux - 0.15 * vx, h3y = by + 0.4 * uy - 0.15 * vy;
-  picture.drawLine(bx, by, h1x, h1y, foreground);
-  picture.drawLine(h1x, h1y, h2x, h2y, foreground);
-  picture.drawLine(h2x, h2y, h3x, h3y, foreground);
-  picture.drawLine(h3x, h3y, bx, by, foreground);
+  picture.drawLine(ax, ay, bx, by, kForeground, graphics::kBodies);
+  // The head: two wings back along the path and a notch between them.
+  const double h1x = bx + kWingBack * ux + kWingSpan * vx,
+               h1y = by + kWingBack * uy + kWingSpan * vy;
+  const double h2x = bx + kNotchBack * ux, h2y = by + kNotchBack * uy;
+  const double h3x = bx + kWingBack * ux - kWingSpan * vx,
+               h3y = by + kWingBack * uy - kWingSpan * vy;
+  picture.drawLine(bx, by, h1x, h1y, kForeground, graphics::kBodies);
+  picture.drawLine(h1x, h1y, h2x, h2y, kForeground, graphics::kBodies);
+  picture.drawLine(h2x, h2y, h3x, h3y, kForeground, graphics::kBodies);
+  picture.drawLine(h3x, h3y, bx, by, kForeground, graphics::kBodies);
 
   if (deep) {
     picture.drawCircle(circumstances.firstContact.xAtInstant / unit,
-                       circumstances.firstContact.yAtInstant / unit, moonRadius, foreground);
+                       circumstances.firstContact.yAtInstant / unit, moonRadius, kForeground,
+                       graphics::kBodies);
     picture.drawCircle(circumstances.lastContact.xAtInstant / unit,
-                       circumstances.lastContact.yAtInstant / unit, moonRadius, foreground);
+                       circumstances.lastContact.yAtInstant / unit, moonRadius, kForeground,
+                       graphics::kBodies);
   }
+  return picture;
+}
 
+void drawEclipse(console::Console& console, const canon::EclipseRecord& record,
+                 const EclipseCircumstances& circumstances, double deltaT) {
+  console.setColor(kNoticeColor);
+  console.writeLine("      After the drawing is completed, press the Enter key to continue");
+  console.pauseBeforePicture(3);
+  console.setColor(kForeground);
+
+  console.enterGraphics();
+  console.showPicture(eclipsePicture(record, circumstances, deltaT));
   console.setColor(0);
-  console.showPicture();
   console.waitForEnter("");
   console.leaveGraphics();
 }

@@ -6,6 +6,7 @@
 
 #include "canon/record.h"
 #include "eclipse/circumstances.h"
+#include "graphics/picture.h"
 
 namespace umbrarium::console {
 class Console;
@@ -31,8 +32,16 @@ bool isDeepEclipse(std::string_view umbralMagnitudeText);
 // in Meeus, Astronomical Algorithms, ch. 25).
 double eclipticSlope(double julianDayMax, double deltaT);
 
-// The notice, the pause, the drawing until Enter, and the return to a
-// cleared text screen.
+// The drawing as a picture: the world window, the axes, the labels, the
+// umbra, the penumbra's points, the ecliptic's dashes, the Moon at the
+// maximum, its path with the arrow's head, and the Moon at the first and
+// last contacts of a deep eclipse, in that order; the axes and the ecliptic
+// as guides, the shadow as outlines, the Moons and the path as bodies.
+graphics::Picture eclipsePicture(const canon::EclipseRecord& record,
+                                 const EclipseCircumstances& circumstances, double deltaT);
+
+// The notice, the pause (the terminal asked what it can show), the drawing
+// until Enter, and the return to a cleared text screen.
 void drawEclipse(console::Console& console, const canon::EclipseRecord& record,
                  const EclipseCircumstances& circumstances, double deltaT);
 

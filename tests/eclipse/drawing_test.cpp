@@ -7,10 +7,10 @@
 #include <string>
 
 #include "canon/record.h"
-#include "console/framebuffer.h"
 #include "eclipse/circumstances.h"
 #include "eclipse_test_support.h"
-#include "png_writer.h"
+#include "graphics/raster.h"
+#include "support/png_writer.h"
 
 namespace umbrarium::eclipse {
 namespace {
@@ -27,8 +27,12 @@ int row(double y) {
   return static_cast<int>(std::floor((3 - y) * 80));
 }
 
+constexpr int kPictureWidth = graphics::kReferenceWidth;
+constexpr int kPictureHeight = graphics::kReferenceHeight;
+
 struct Drawn {
-  console::Framebuffer picture;
+  graphics::Picture description;
+  graphics::Raster picture;  // the description on the reference screen
   canon::EclipseRecord record;
   EclipseCircumstances circumstances;
 };
@@ -42,16 +46,18 @@ Drawn draw(const LineFields& fields, double deltaT = 0) {
   testing::ScriptedConsole screen("\n");
   drawEclipse(*screen.console, result.record, result.circumstances, deltaT);
   EXPECT_EQ(screen.terminal->pictures.size(), 1u);
-  if (!screen.terminal->pictures.empty()) result.picture = screen.terminal->pictures.back();
+  EXPECT_EQ(screen.terminal->abilityQueries, 1);
+  if (!screen.terminal->pictures.empty()) result.description = screen.terminal->pictures.back();
+  result.picture = graphics::rasterise(result.description, kPictureWidth, kPictureHeight);
   return result;
 }
 
 // Lit pixels of a colour whose distance from a pixel centre lies in a band.
-std::vector<std::pair<int, int>> litInBand(const console::Framebuffer& picture, int color,
-                                           double cx, double cy, double from, double to) {
+std::vector<std::pair<int, int>> litInBand(const graphics::Raster& picture, int color, double cx,
+                                           double cy, double from, double to) {
   std::vector<std::pair<int, int>> lit;
-  for (int y = 0; y < console::kPictureHeight; ++y) {
-    for (int x = 0; x < console::kPictureWidth; ++x) {
+  for (int y = 0; y < kPictureHeight; ++y) {
+    for (int x = 0; x < kPictureWidth; ++x) {
       if (picture.pixel(x, y) != color) continue;
       const double r = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
       if (r >= from && r <= to) lit.emplace_back(x, y);
@@ -121,10 +127,10 @@ TEST(Drawing, EclipticSlopesWithTheSunsLongitude) {
   }
 
   // In the picture: in August the dashes to the west (right) lie south (below).
-  auto dashesRightAndAbove = [](const console::Framebuffer& picture, bool above) {
+  auto dashesRightAndAbove = [](const graphics::Raster& picture, bool above) {
     int count = 0;
-    for (int y = 0; y < console::kPictureHeight; ++y) {
-      for (int x = column(0.3); x < console::kPictureWidth; ++x) {
+    for (int y = 0; y < kPictureHeight; ++y) {
+      for (int x = column(0.3); x < kPictureWidth; ++x) {
         if (picture.pixel(x, y) == 8 && y != row(0) && (above ? y < row(0) : y > row(0))) ++count;
       }
     }
@@ -192,7 +198,7 @@ TEST(Drawing, MoonBeyondTheWindowIsClippedAtTheEdge) {
   fields.y = {2.0, 0, 0, 0};  // 2.86 units north: the Moon's circle passes the top edge
   const Drawn d = draw(fields);
   int top = 0;
-  for (int x = 0; x < console::kPictureWidth; ++x) top += d.picture.pixel(x, 0) == 7 ? 1 : 0;
+  for (int x = 0; x < kPictureWidth; ++x) top += d.picture.pixel(x, 0) == 7 ? 1 : 0;
   EXPECT_GT(top, 0);
   EXPECT_EQ(d.picture.pixel(column(0), row(2.86 - 0.357)), 7);  // its lower edge is drawn
 }
@@ -210,7 +216,7 @@ TEST(Drawing, LabelsNoticeAndTheWayBackToTheTextScreen) {
                      "      After the drawing is completed, press the Enter key to continue\n"),
             std::string::npos);
   ASSERT_EQ(screen.terminal->pictures.size(), 1u);
-  const auto& labels = screen.terminal->pictures[0].labels();
+  const auto labels = screen.terminal->pictures[0].labels();
   ASSERT_EQ(labels.size(), 3u);
   EXPECT_EQ(labels[0].row, 1);
   EXPECT_EQ(labels[0].column, 38);
@@ -240,15 +246,15 @@ TEST(Drawing, PenumbralLabelAndNegativeYear) {
   fields.penumbralMagnitude = "1.020";
   fields.umbralMagnitude = "-0.1000";
   const Drawn d = draw(fields);
-  ASSERT_EQ(d.picture.labels().size(), 3u);
-  EXPECT_EQ(d.picture.labels()[1].text, "-1999 Jan 5");
-  EXPECT_EQ(d.picture.labels()[2].text, "Magn. (1.020)");
+  ASSERT_EQ(d.description.labels().size(), 3u);
+  EXPECT_EQ(d.description.labels()[1].text, "-1999 Jan 5");
+  EXPECT_EQ(d.description.labels()[2].text, "Magn. (1.020)");
 }
 
 TEST(Drawing, SameEclipseTwiceGivesTheSamePicture) {
   const Drawn first = draw(straightPass(0.3));
   const Drawn second = draw(straightPass(0.3));
-  EXPECT_EQ(first.picture.pixels(), second.picture.pixels());
+  EXPECT_EQ(first.picture.pixels, second.picture.pixels);
 }
 
 // The canon's line of the total eclipse of 2007 Aug 28.
@@ -264,12 +270,14 @@ TEST(Drawing, EclipseOf2007August28IsWrittenToAPngToLookAt) {
   testing::ScriptedConsole screen("\n");
   drawEclipse(*screen.console, record, circumstances, 66);
   ASSERT_EQ(screen.terminal->pictures.size(), 1u);
-  const console::Framebuffer& picture = screen.terminal->pictures[0];
+  const graphics::Raster picture =
+      graphics::rasterise(screen.terminal->pictures[0], kPictureWidth, kPictureHeight);
+  const auto labels = screen.terminal->pictures[0].labels();
   const std::string path = std::string(UMBRARIUM_BINARY_DIR) + "/eclipse_2007_08_28.png";
   ASSERT_TRUE(testing::writePng(picture, path));
   std::printf("drawing of 2007 Aug 28 written to %s\n", path.c_str());
-  EXPECT_EQ(picture.labels()[1].text, " 2007 Aug 28");
-  EXPECT_EQ(picture.labels()[2].text, "Magn. 1.4759");
+  EXPECT_EQ(labels[1].text, " 2007 Aug 28");
+  EXPECT_EQ(labels[2].text, "Magn. 1.4759");
   // The Moon passes south of the shadow's centre: at the maximum it lies a
   // little east (x < 0) and south (y < 0), and its circle is drawn there.
   EXPECT_LT(circumstances.xAtMax, 0);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/framebuffer.h"
 #include "console/scripted_terminal.h"
+#include "graphics/picture.h"
 #include "support/test_support.h"
 
 namespace umbrarium::testing {
@@ -121,7 +121,8 @@ inline bool canonFileIsOpen() {
 class WatchingTerminal : public console::ScriptedTerminal {
  public:
   using ScriptedTerminal::ScriptedTerminal;
-  void showPicture(const console::Framebuffer& picture) override { pictures.push_back(picture); }
+  void showPicture(const graphics::Picture& picture) override { pictures.push_back(picture); }
+  void askPictureAbilities() override { ++abilityQueries; }
   console::Key readKey() override {
     canonOpenAtKey.push_back(canonFileIsOpen());
     return ScriptedTerminal::readKey();
@@ -130,7 +131,8 @@ class WatchingTerminal : public console::ScriptedTerminal {
     canonOpenAtKey.push_back(canonFileIsOpen());
     return ScriptedTerminal::readLine(line);
   }
-  std::vector<console::Framebuffer> pictures;
+  std::vector<graphics::Picture> pictures;
+  int abilityQueries = 0;
   std::vector<bool> canonOpenAtKey;
 };
 

@@ -1,25 +1,65 @@
-#include "console/framebuffer.h"
+#include "graphics/raster.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 
-namespace umbrarium::console {
+#include "graphics/fonts.h"
+#include "graphics/grid_drawing.h"
+
+namespace umbrarium::graphics {
 namespace {
 
-int countColor(const Framebuffer& picture, int color) {
+constexpr int kPictureWidth = kReferenceWidth, kPictureHeight = kReferenceHeight;
+
+// A picture description drawn on the reference screen, 640 x 480.
+struct Framebuffer {
+  Picture description;
+  void drawLine(double x1, double y1, double x2, double y2, int color) {
+    description.drawLine(x1, y1, x2, y2, color);
+    drawn.reset();
+  }
+  void drawPoint(double x, double y, int color) {
+    description.drawPoint(x, y, color);
+    drawn.reset();
+  }
+  void drawCircle(double x, double y, double radius, int color) {
+    description.drawCircle(x, y, radius, color);
+    drawn.reset();
+  }
+  void drawText(int row, int column, std::string_view text, int color) {
+    description.drawText(row, column, text, color);
+    drawn.reset();
+  }
+  const Raster& raster() const {
+    if (!drawn) drawn = rasterise(description, kPictureWidth, kPictureHeight);
+    return *drawn;
+  }
+  int pixel(int x, int y) const { return raster().pixel(x, y); }
+  std::vector<Label> labels() const { return description.labels(); }
+  double pixelX(double x) const { return grid().x(x); }
+  double pixelY(double y) const { return grid().y(y); }
+  detail::Grid grid() const { return {kPictureWidth, kPictureHeight, description.window()}; }
+  mutable std::optional<Raster> drawn;
+};
+
+int countColor(const Raster& raster, int color) {
   int count = 0;
-  for (auto value : picture.pixels()) count += value == color ? 1 : 0;
+  for (auto value : raster.pixels) count += value == color ? 1 : 0;
   return count;
+}
+int countColor(const Framebuffer& picture, int color) {
+  return countColor(picture.raster(), color);
 }
 
 // The drawing's window: eight units across 640 pixels, six up 480 pixels.
 Framebuffer skyWindow() {
   Framebuffer picture;
-  picture.setWorldWindow(-3.96, -3, 4.04, 3);
+  picture.description.setWorldWindow(-3.96, -3, 4.04, 3);
   return picture;
 }
 
@@ -142,31 +182,66 @@ TEST(Framebuffer, TextGoesIntoEightBySixteenCellsAndIsKeptAsALabel) {
     }
   }
   // The "M" in the first cell: its two outer strokes run down the cell.
-  EXPECT_EQ(picture.pixel(62 * 8 + 1, 16 + 5), 14);
-  EXPECT_EQ(picture.pixel(62 * 8 + 5, 16 + 5), 14);
-  // Text that passes column 80 is cut off there.
+  for (int y = 16 + 3; y < 16 + 12; ++y) {
+    EXPECT_EQ(picture.pixel(62 * 8, y), 14) << y;
+    EXPECT_EQ(picture.pixel(62 * 8 + 6, y), 14) << y;
+  }
+  // Text that passes column 80 is cut off there; text outside the grid is
+  // left out.
   Framebuffer cut;
   cut.drawText(1, 78, "north", 8);
+  cut.drawText(31, 1, "below", 8);
+  cut.drawText(1, 81, "beyond", 8);
+  ASSERT_EQ(cut.labels().size(), 1u);
   EXPECT_EQ(cut.labels()[0].text, "nor");
-  picture.clear();
-  EXPECT_TRUE(picture.labels().empty());
-  EXPECT_EQ(countColor(picture, 0), kPictureWidth * kPictureHeight);
 }
 
+// The 8 x 16 font of the reference screen: every printable character has a
+// glyph of its own, and every glyph leaves its top row and its right column
+// blank (all but the grave accent, which reaches the top), so that
+// neighbouring characters and rows stay apart;
+// "g", "y" and "p" reach below the line that "a" and "x" stand on.
 TEST(Framebuffer, EveryPrintableCharacterHasItsOwnGlyph) {
-  std::set<std::array<std::uint8_t, kGlyphHeight>> seen;
+  const Font font = fontForCell(8, 16);
+  ASSERT_EQ(font.width(), 8);
+  ASSERT_EQ(font.height(), 16);
+  std::set<std::vector<bool>> seen;
   for (int code = 33; code < 127; ++code) {
-    const auto rows = glyphRows(static_cast<char>(code));
+    std::vector<bool> glyph;
     int lit = 0;
-    for (auto row : rows) lit += __builtin_popcount(row);
+    for (int y = 0; y < font.height(); ++y) {
+      for (int x = 0; x < font.width(); ++x) {
+        glyph.push_back(font.lit(static_cast<char>(code), x, y));
+        lit += glyph.back() ? 1 : 0;
+      }
+    }
     EXPECT_GT(lit, 0) << static_cast<char>(code);
-    // The glyph leaves a blank border so neighbouring characters stay apart.
-    EXPECT_EQ(rows[0], 0) << static_cast<char>(code);
-    for (auto row : rows) EXPECT_EQ(row & 0x81, 0) << static_cast<char>(code);
-    EXPECT_TRUE(seen.insert(rows).second) << "same glyph twice: " << static_cast<char>(code);
+    EXPECT_TRUE(seen.insert(glyph).second) << "same glyph twice: " << static_cast<char>(code);
   }
-  for (auto row : glyphRows(' ')) EXPECT_EQ(row, 0);
+  for (int code = 32; code < 127; ++code) {
+    for (int x = 0; x < font.width() && code != '`'; ++x) {
+      EXPECT_FALSE(font.lit(static_cast<char>(code), x, 0)) << static_cast<char>(code);
+    }
+    for (int y = 0; y < font.height(); ++y) {
+      EXPECT_FALSE(font.lit(static_cast<char>(code), font.width() - 1, y))
+          << static_cast<char>(code);
+    }
+  }
+  const auto lowestRow = [&](char character) {
+    int lowest = -1;
+    for (int y = 0; y < font.height(); ++y) {
+      for (int x = 0; x < font.width(); ++x) lowest = font.lit(character, x, y) ? y : lowest;
+    }
+    return lowest;
+  };
+  for (char descender : {'g', 'y', 'p', 'q', 'j'}) {
+    EXPECT_GT(lowestRow(descender), lowestRow('a') + 1) << descender;
+  }
+  EXPECT_EQ(lowestRow('a'), lowestRow('x'));
+  for (int y = 0; y < font.height(); ++y) {
+    for (int x = 0; x < font.width(); ++x) EXPECT_FALSE(font.lit(' ', x, y));
+  }
 }
 
 }  // namespace
-}  // namespace umbrarium::console
+}  // namespace umbrarium::graphics

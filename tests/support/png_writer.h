@@ -1,4 +1,4 @@
-// A minimal PNG writer for looking at the framebuffer: 8-bit RGB, the image
+// A minimal PNG writer for looking at a rendered picture: 8-bit RGB, the image
 // data in uncompressed (stored) deflate blocks, so no compression library is
 // needed.
 #pragma once
@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/framebuffer.h"
+#include "graphics/palette.h"
+#include "graphics/raster.h"
 
 namespace umbrarium::testing {
 
@@ -42,15 +43,15 @@ inline void putChunk(std::vector<std::uint8_t>& out, const char* type,
   putBigEndian(out, crc32Of(out, start));
 }
 
-// The PNG bytes of the framebuffer in its palette colours.
-inline std::vector<std::uint8_t> pngOf(const console::Framebuffer& picture) {
-  const int width = console::kPictureWidth, height = console::kPictureHeight;
+// The PNG bytes of the raster in its palette colours.
+inline std::vector<std::uint8_t> pngOf(const graphics::Raster& picture) {
+  const int width = picture.width, height = picture.height;
   std::vector<std::uint8_t> raw;
   raw.reserve(static_cast<std::size_t>(height) * (1 + 3 * width));
   for (int y = 0; y < height; ++y) {
     raw.push_back(0);  // no filter
     for (int x = 0; x < width; ++x) {
-      const console::Rgb& rgb = console::kPalette[static_cast<std::size_t>(picture.pixel(x, y))];
+      const graphics::Rgb& rgb = graphics::kPalette[static_cast<std::size_t>(picture.pixel(x, y))];
       raw.push_back(rgb.red);
       raw.push_back(rgb.green);
       raw.push_back(rgb.blue);
@@ -88,7 +89,7 @@ inline std::vector<std::uint8_t> pngOf(const console::Framebuffer& picture) {
   return png;
 }
 
-inline bool writePng(const console::Framebuffer& picture, const std::string& path) {
+inline bool writePng(const graphics::Raster& picture, const std::string& path) {
   const std::vector<std::uint8_t> png = pngOf(picture);
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));

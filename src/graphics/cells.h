@@ -1,0 +1,50 @@
+// The character-cell picture: a picture drawn straight onto the braille dot
+// grid (2 x 4 dots per cell), one colour per cell, labels as real text, and
+// its terminal output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "graphics/picture.h"
+
+namespace umbrarium::graphics {
+
+struct PictureCell {
+  char32_t character = U' ';
+  int color = 7;       // 0 to 15
+  int background = 0;  // 0 to 15; 0 is the terminal's own black
+};
+
+// A picture in character cells, rows and columns counted from 1.
+struct CellPicture {
+  int columns = 0;
+  int rows = 0;
+  std::vector<PictureCell> cells;
+  const PictureCell& at(int row, int column) const {
+    return cells[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns) +
+                 static_cast<std::size_t>(column - 1)];
+  }
+};
+
+// The picture on `columns` x `rows` cells. Its dot grid keeps the window's
+// 4:3 shape with square dots on cells twice as high as wide: 128 x 96 dots,
+// 64 columns by 24 rows centred in 80. Lines, circles and points are drawn
+// on the dots (a point that would touch another point is left out, so a
+// ring of points stays dotted); each cell takes the colour of the element of
+// the highest priority among its dots (the latest one among equals); a
+// shade gives the cells their background. A label is written as characters
+// on the row and from the column that lie under its cell of the label grid,
+// over whatever dots were there.
+CellPicture braillePicture(const Picture& picture, int columns = 80, int rows = 24);
+
+// The cells as terminal output: every row positioned with ESC [ row ; 1 H
+// (the picture's first row on the terminal's `firstRow`), colours as SGR
+// sequences of the 16 colours, characters in UTF-8. The colours are reset
+// at the end.
+std::string cellPictureText(const CellPicture& cells, int firstRow = 1);
+
+// The UTF-8 bytes of one character.
+std::string utf8(char32_t character);
+
+}  // namespace umbrarium::graphics

@@ -1,0 +1,37 @@
+// What a terminal can show, asked with one round of queries and read from
+// its replies.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace umbrarium::graphics {
+
+// The queries, sent together in this order: the Kitty graphics query (a 1 x 1
+// RGB image that is checked and not stored, id 31), the text area's size in
+// pixels (ESC [ 14 t), and the primary device attributes (ESC [ c), which
+// every terminal answers, so that its reply ends the wait.
+inline constexpr std::string_view kCapabilityQueries =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[c";
+
+struct TerminalReplies {
+  bool kittyGraphics = false;  // the Kitty query was answered OK
+  bool sixel = false;          // the device attributes list 4
+  int areaWidth = 0;           // the text area in pixels; 0 when not told
+  int areaHeight = 0;
+  bool complete = false;  // the device attributes arrived: nothing more will
+};
+
+// Takes every complete reply to the queries out of `input` (bytes read from
+// the terminal, mixed with typed keys) and notes what it says; the keys stay
+// in `input` in their order. A reply cut off at the end of `input` is left
+// there whole, to be completed by the next read: the result is the number
+// of such bytes at the end of `input` (0 when none).
+std::size_t takeReplies(std::string& input, TerminalReplies& replies);
+
+enum class PictureFormat { Kitty, Sixel, Cells };
+
+// Kitty where it is offered, else Sixel, else the character-cell picture.
+PictureFormat chooseFormat(const TerminalReplies& replies);
+
+}  // namespace umbrarium::graphics

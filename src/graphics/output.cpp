@@ -1,0 +1,52 @@
+#include "graphics/output.h"
+
+#include <algorithm>
+
+#include "graphics/kitty.h"
+#include "graphics/raster.h"
+#include "graphics/sixel.h"
+
+namespace umbrarium::graphics {
+
+PixelSize fitPicture(int width, int height) {
+  if (width <= 0 || height <= 0) return PixelSize{};
+  int fitted =
+      std::min(static_cast<long long>(width), static_cast<long long>(height) * 4 / 3) / 4 * 4;
+  fitted = std::max(fitted, 4);
+  return PixelSize{fitted, fitted * 3 / 4};
+}
+
+PixelSize picturePixelSize(const PictureTarget& target) {
+  if (target.areaWidth <= 0 || target.areaHeight <= 0 || target.windowColumns <= 0 ||
+      target.windowRows <= 0) {
+    return PixelSize{};
+  }
+  const int columns = std::min(target.windowColumns, kPictureColumns);
+  const int rows = std::min(target.windowRows, kPictureRows);
+  return fitPicture(
+      static_cast<int>(static_cast<long long>(target.areaWidth) * columns / target.windowColumns),
+      static_cast<int>(static_cast<long long>(target.areaHeight) * rows / target.windowRows));
+}
+
+std::string pictureOutput(const Picture& picture, const PictureTarget& target) {
+  switch (target.format) {
+    case PictureFormat::Kitty: {
+      const PixelSize size = picturePixelSize(target);
+      return "\x1b[1;1H" + kittyImage(rasterise(picture, size.width, size.height), kKittyPictureId);
+    }
+    case PictureFormat::Sixel: {
+      const PixelSize size = picturePixelSize(target);
+      return "\x1b[?80h\x1b[1;1H" + sixelImage(rasterise(picture, size.width, size.height)) +
+             "\x1b[?80l";
+    }
+    case PictureFormat::Cells:
+      break;
+  }
+  return cellPictureText(braillePicture(picture, kPictureColumns, kPictureRows), 1);
+}
+
+std::string pictureRemoval(const PictureTarget& target) {
+  return target.format == PictureFormat::Kitty ? kittyImageRemoval(kKittyPictureId) : std::string();
+}
+
+}  // namespace umbrarium::graphics

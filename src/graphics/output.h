@@ -1,0 +1,51 @@
+// A picture as the bytes a terminal is sent: rendered at the target's own
+// resolution and encoded for it, nothing resampled.
+#pragma once
+
+#include <string>
+
+#include "graphics/cells.h"
+#include "graphics/detect.h"
+#include "graphics/picture.h"
+
+namespace umbrarium::graphics {
+
+// Cells of the text area the picture may cover, from the top left.
+inline constexpr int kPictureColumns = 80;
+inline constexpr int kPictureRows = 24;
+
+// The image id of the Kitty picture, used again to remove it.
+inline constexpr int kKittyPictureId = 1867;
+
+struct PictureTarget {
+  PictureFormat format = PictureFormat::Cells;
+  // The window's text area in pixels and in cells; pixels 0 when unknown.
+  int areaWidth = 0;
+  int areaHeight = 0;
+  int windowColumns = kPictureColumns;
+  int windowRows = kPictureRows + 1;
+};
+
+struct PixelSize {
+  int width = kReferenceWidth;
+  int height = kReferenceHeight;
+};
+
+// The largest 4:3 size (width a multiple of 4) within `width` x `height`
+// pixels; 640 x 480 when either is unknown (0).
+PixelSize fitPicture(int width, int height);
+
+// The pixel size of the picture for a target: fitted to its first 80
+// columns and 24 rows.
+PixelSize picturePixelSize(const PictureTarget& target);
+
+// The bytes that show the picture from row 1, column 1: a Kitty image (the
+// cursor does not move), a Sixel image drawn in Sixel display mode so that
+// it never scrolls the screen, or the braille picture on rows 1 to 24.
+std::string pictureOutput(const Picture& picture, const PictureTarget& target);
+
+// The bytes that take a shown picture off the screen before the screen is
+// cleared (a Kitty image stays otherwise); empty for the other formats.
+std::string pictureRemoval(const PictureTarget& target);
+
+}  // namespace umbrarium::graphics
