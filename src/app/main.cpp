@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,6 +16,7 @@
 #include "canon/canon_location.h"
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/signals.h"
 #include "console/standard_terminal.h"
 
 namespace {
@@ -36,45 +39,69 @@ void printError(const std::string& text) {
   std::fprintf(stderr, "umbrarium: %s\n", umbrarium::console::printableUtf8(text).c_str());
 }
 
+// The status of a program ended by a signal that arrived at a prompt: the
+// same signal again by its default action, so that the shell sees it.
+int endBySignal(int status) {
+  const int signalNumber = status - 128;
+  if (signalNumber == SIGINT || signalNumber == SIGTERM || signalNumber == SIGHUP) {
+    std::fflush(nullptr);
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   openClosedStandardDescriptors();
   namespace app = umbrarium::app;
   namespace canon = umbrarium::canon;
-  try {
-    app::ProgramSettings settings;
-    const app::CommandLineResult commandLine =
-        app::parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc),
-                              canon::runningExecutable(), settings, std::cout, std::cerr);
-    if (commandLine.outcome != app::CommandLineOutcome::Continue) return commandLine.exitStatus;
+  int status = 0;
+  {
+    const umbrarium::console::signals::ProgramSignals signals;
+    try {
+      app::ProgramSettings settings;
+      const app::CommandLineResult commandLine =
+          app::parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc),
+                                canon::runningExecutable(), settings, std::cout, std::cerr);
+      if (commandLine.outcome != app::CommandLineOutcome::Continue) return commandLine.exitStatus;
 
-    std::string stopReason;
-    int status = 0;
-    {
-      // The console gives the terminal back when it is destroyed, before
-      // anything below is printed.
-      umbrarium::console::Console console(umbrarium::console::makeStandardTerminal(
-          umbrarium::console::terminalPreferences(std::getenv("NO_COLOR"), std::getenv("TERM"))));
-      status =
-          app::startProgram(console, app::standardMenuOptions(settings.canon.path), &stopReason);
+      std::string stopReason;
+      {
+        // The console gives the terminal back when it is destroyed, before
+        // anything below is printed.
+        umbrarium::console::Console console(umbrarium::console::makeStandardTerminal(
+            umbrarium::console::terminalPreferences(std::getenv("NO_COLOR"), std::getenv("TERM"))));
+        status =
+            app::startProgram(console, app::standardMenuOptions(settings.canon.path), &stopReason);
+      }
+      // The stop message left with the program's screen; say it once more
+      // on standard error, where the user sees it after the terminal is
+      // restored.
+      if (!stopReason.empty()) printError(stopReason);
+      // When the stop was for a canon file found nowhere, say where it was
+      // looked for.
+      if (!settings.canon.found &&
+          stopReason == canon::CanonFileMissing(settings.canon.path).detail()) {
+        printError("no canon file; looked in " + canon::placesText(settings.canon.placesLookedIn) +
+                   " (another can be given with --canon FILE)");
+      }
+    } catch (const umbrarium::console::OutputFailed& failed) {
+      // A reader that stopped early (a closed pipe) needs no message.
+      if (failed.error() == EPIPE) return 128 + SIGPIPE;
+      printError(failed.what());
+      return 1;
+    } catch (const umbrarium::console::TerminalTooSmall& error) {
+      std::fprintf(stderr, "%s\n", error.what());
+      return 1;
+    } catch (const std::exception& error) {
+      printError(error.what());
+      return 1;
     }
-    // The stop message left with the program's screen; say it once more on
-    // standard error, where the user sees it after the terminal is restored.
-    if (!stopReason.empty()) printError(stopReason);
-    // When the stop was for a canon file found nowhere, say where it was
-    // looked for.
-    if (!settings.canon.found &&
-        stopReason == canon::CanonFileMissing(settings.canon.path).detail()) {
-      printError("no canon file; looked in " + canon::placesText(settings.canon.placesLookedIn) +
-                 " (another can be given with --canon FILE)");
-    }
-    return status;
-  } catch (const umbrarium::console::TerminalTooSmall& error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    return 1;
-  } catch (const std::exception& error) {
-    printError(error.what());
-    return 1;
   }
+  if (status == 128 + SIGINT || status == 128 + SIGTERM || status == 128 + SIGHUP) {
+    return endBySignal(status);
+  }
+  return status;
 }

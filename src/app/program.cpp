@@ -89,6 +89,7 @@ void mainMenu(console::Console& console, const MenuOptions& options) {
 int exitProgram(console::Console& console, int status) {
   console.setColor(kNormalColor);
   console.clearScreen();
+  console.terminal().flushOutput();
   return status;
 }
 
@@ -102,9 +103,9 @@ int stopOnFileError(console::Console& console, const std::string& reason) {
   console.setColor(kNormalColor);
   try {
     console.waitForAnyKey();
-  } catch (const console::InputEnded&) {
-  } catch (const console::Interrupted&) {
+  } catch (const console::PromptEnded&) {
   }
+  console.terminal().flushOutput();
   return kFileErrorStatus;
 }
 
@@ -151,6 +152,8 @@ int startProgram(console::Console& console, const MenuOptions& options, std::str
     return exitProgram(console, 0);
   } catch (const console::Interrupted&) {
     return exitProgram(console, kInterruptedStatus);
+  } catch (const console::EndedBySignal& ended) {
+    return exitProgram(console, 128 + ended.signalNumber);
   } catch (const canon::CanonFileError& error) {
     // The path is in the file system's UTF-8; the screen is code page 437.
     return stop(console::cp437OfUtf8(error.what()), error.detail());

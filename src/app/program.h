@@ -28,7 +28,9 @@ MenuOptions standardMenuOptions(const std::filesystem::path& canonPath);
 // Runs the start sequence and the main menu, with the canon file TENEBRA.TXT
 // of the current folder, until the user stops or a file error stops the
 // program; returns the process exit status (0 for a normal end, non-zero
-// after a stop on a file error or Ctrl-C).
+// after a stop on a file error or Ctrl-C, 128 + the signal's number after a
+// signal that ended the program at a prompt). Throws console::OutputFailed
+// when the screen's output cannot be written.
 int startProgram(console::Console& console);
 // The same with the given options; after a stop on a file error the line for
 // standard error (the reason shown, with the file and its folder for the

@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "console/answers.h"
@@ -15,6 +16,11 @@ constexpr int kMaxAnswerLength = 255;
 constexpr int kScreenCells = kScrollRows * kColumns;  // cells of the scrolling area
 
 }  // namespace
+
+OutputFailed::OutputFailed(int error)
+    : std::runtime_error(std::string("cannot write to standard output (") + std::strerror(error) +
+                         ")"),
+      error_(error) {}
 
 std::string ScreenModel::rowText(int screenRow) const {
   std::string text(kColumns, ' ');

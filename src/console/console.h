@@ -58,6 +58,18 @@ class FatalFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Standard output cannot be written (a full disk, a closed pipe, the
+// terminal gone); error() is the system's error number. The program ends with
+// a message (none for a closed pipe) and a non-zero status.
+class OutputFailed : public std::runtime_error {
+ public:
+  explicit OutputFailed(int error);
+  int error() const { return error_; }
+
+ private:
+  int error_;
+};
+
 struct Cell {
   char character = ' ';    // code page 437 byte
   std::uint8_t color = 7;  // 0 to 31; one byte keeps the scrolling of long lists cheap
@@ -147,6 +159,8 @@ class Terminal {
   virtual bool waitForKey(double seconds) = 0;
   // Non-interactive front ends: the next line, or false at the end of input.
   virtual bool readLine(std::string& line) = 0;
+  // Sends out everything shown so far; throws OutputFailed when it cannot.
+  virtual void flushOutput() {}
 };
 
 class Console {

@@ -13,8 +13,10 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "console/cp437.h"
+#include "console/signals.h"
 #include "console/standard_terminal.h"
 #include "console/terminal_preferences.h"
 #include "graphics/detect.h"
@@ -26,52 +28,24 @@ namespace umbrarium::console {
 
 namespace {
 
-// Enters the alternate screen, turns off the automatic wrap at the right
-// margin, and clears the screen in light grey on black.
-constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[H";
-// Gives the terminal back: colours reset, cursor shown, wrap on, main screen.
-constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
-
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// What a signal handler needs to give the terminal back. A handler can only
-// reach process-wide state, so these are the one place of the program where
-// state lives outside an object; the RawTerminal that owns the terminal sets
-// them and clears them.
-volatile std::sig_atomic_t gTerminalTaken = 0;
-volatile std::sig_atomic_t gResized = 0;
-termios gSavedModes{};
-
-void writeAll(const char* data, std::size_t size) {
+// Writes everything to standard output; the system's error number when a
+// write fails, else 0.
+int writeAll(const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(STDOUT_FILENO, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return;
+      return errno;
     }
     data += written;
     size -= static_cast<std::size_t>(written);
   }
+  return 0;
 }
 
-// Restores the terminal and ends the process by the same signal. Only
-// async-signal-safe calls: write, tcsetattr, raise. The handler is installed
-// with SA_RESETHAND, so the raised signal takes its default action when the
-// handler returns.
-extern "C" void restoreAndReraise(int signalNumber) {
-  const int savedErrno = errno;
-  if (gTerminalTaken != 0) {
-    gTerminalTaken = 0;
-    writeAll(kLeaveSequence, sizeof kLeaveSequence - 1);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSavedModes);
-  }
-  errno = savedErrno;
-  std::raise(signalNumber);
-}
-
-extern "C" void noteResize(int) {
-  gResized = 1;
-}
+// How long a wait for a key sleeps at most before it looks again for a
+// signal that arrived just before it began to wait.
+constexpr int kWaitSliceMs = 250;
 
 // The escape sequence for a colour 0 to 31: the palette's order (black,
 // blue, green, cyan, red, magenta, brown, grey) mapped onto the terminal's
@@ -91,45 +65,37 @@ constexpr auto kReplyWait = std::chrono::seconds(3);
 class RawTerminal : public Terminal {
  public:
   explicit RawTerminal(bool colour) : colour_(colour) {
-    ::tcgetattr(STDIN_FILENO, &saved_);
-    gSavedModes = saved_;
-    gTerminalTaken = 1;
-    struct sigaction action {};
-    action.sa_handler = restoreAndReraise;
-    sigemptyset(&action.sa_mask);
-    for (int signalNumber : kHandledSignals) sigaddset(&action.sa_mask, signalNumber);
-    action.sa_flags = SA_RESETHAND;
-    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-      ::sigaction(kHandledSignals[i], &action, &previous_[i]);
+    if (::tcgetattr(STDIN_FILENO, &saved_) != 0) {
+      throw std::system_error(errno, std::generic_category(), "tcgetattr");
     }
-    struct sigaction resize {};
-    resize.sa_handler = noteResize;
-    sigemptyset(&resize.sa_mask);
-    ::sigaction(SIGWINCH, &resize, &previousResize_);
-
     termios raw = saved_;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-    out_ = kEnterSequence;
+    signals_.emplace(saved_, raw);
+    if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
+      const int error = errno;
+      signals_.reset();
+      throw std::system_error(error, std::generic_category(), "tcsetattr");
+    }
+    // The alternate screen, then the screen cleared in light grey on black.
+    out_ = std::string(signals::kTakeSequence) + "\x1b[0;37;40m\x1b[2J";
     sendOutput();
     forgetShown();
   }
 
   ~RawTerminal() override {
-    if (model_ != nullptr) flush();
-    removePicture();
-    sendOutput();
-    gTerminalTaken = 0;
-    writeAll(kLeaveSequence, sizeof kLeaveSequence - 1);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
-    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-      ::sigaction(kHandledSignals[i], &previous_[i], nullptr);
+    try {
+      if (model_ != nullptr && outputError_ == 0) flush();
+      removePicture();
+      if (outputError_ == 0) sendOutput();
+    } catch (const OutputFailed&) {
     }
-    ::sigaction(SIGWINCH, &previousResize_, nullptr);
+    signals_.reset();
+    writeAll(signals::kGiveBackSequence, sizeof signals::kGiveBackSequence - 1);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
   }
 
   RawTerminal(const RawTerminal&) = delete;
@@ -162,6 +128,9 @@ class RawTerminal : public Terminal {
     switch (byte) {
       case 3:
         return Key{KeyCode::Interrupt, 0};
+      case 26:  // Ctrl-Z: suspended like any full-screen program
+        ::raise(SIGTSTP);
+        return Key{KeyCode::Other, 0};
       case 4:
         return Key{KeyCode::EndOfInput, 0};
       case '\r':
@@ -192,11 +161,16 @@ class RawTerminal : public Terminal {
       // Replies to the capability queries are taken out as they come; only
       // a key ends the wait.
       if (fillInput(static_cast<int>(left.count())) && keysQueued()) return true;
-      if (gResized != 0) flushIfShown();
+      if (redrawRequested_ || signals::takeRedrawRequest()) {
+        redrawRequested_ = true;
+        flushIfShown();
+      }
     }
   }
 
   bool readLine(std::string&) override { return false; }
+
+  void flushOutput() override { flushIfShown(); }
 
   // One round of queries: the Kitty graphics query, the text area in
   // pixels and the device attributes. The replies are taken out of the
@@ -316,8 +290,8 @@ class RawTerminal : public Terminal {
 
   void flush() {
     lastFlush_ = std::chrono::steady_clock::now();
-    if (gResized != 0) {
-      gResized = 0;
+    if (redrawRequested_ || signals::takeRedrawRequest()) {
+      redrawRequested_ = false;
       if (shownPicture_) {
         redrawPicture();
       } else {
@@ -357,11 +331,16 @@ class RawTerminal : public Terminal {
     sendOutput();
   }
 
+  // A write error (the terminal gone) ends the program with the reason.
   void sendOutput() {
     if (out_.empty()) return;
     if (!colour_) out_ = withoutColours(out_);
-    writeAll(out_.data(), out_.size());
+    const int error = writeAll(out_.data(), out_.size());
     out_.clear();
+    if (error != 0) {
+      outputError_ = error;
+      throw OutputFailed(error);
+    }
   }
 
   // Reads what is available into the input queue, waiting up to `timeoutMs`
@@ -382,13 +361,23 @@ class RawTerminal : public Terminal {
   }
 
   // The next input byte, waiting up to `timeoutMs` (-1: without limit); -1
-  // at the end of the input (the terminal gone) or on a timeout.
+  // at the end of the input (the terminal gone) or on a timeout. Without a
+  // limit the program waits for an answer: a signal that ends the program
+  // then throws EndedBySignal, and a resumption or a resize redraws.
   int nextByte(int timeoutMs) {
     while (input_.empty()) {
       if (ended_) return -1;
-      if (!fillInput(timeoutMs)) {
-        if (gResized != 0) flushIfShown();
-        if (timeoutMs >= 0 || ended_) return -1;
+      if (timeoutMs >= 0) {
+        if (!fillInput(timeoutMs)) return -1;
+        continue;
+      }
+      const signals::WaitingForAnswer waiting;
+      if (const int signalNumber = signals::takeEndingSignal(); signalNumber != 0) {
+        throw EndedBySignal{{}, signalNumber};
+      }
+      if (!fillInput(kWaitSliceMs) && signals::takeRedrawRequest()) {
+        redrawRequested_ = true;
+        flushIfShown();
       }
     }
     const int byte = input_.front();
@@ -433,13 +422,23 @@ class RawTerminal : public Terminal {
   }
 
   // A character typed in UTF-8, as its code page 437 byte when it has one.
+  // A byte that cannot start a character, or a lead byte not followed by its
+  // continuation bytes, is ignored alone: the bytes after it are read anew.
   Key utf8Key(int lead) {
-    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    const int length = lead >= 0xF5   ? 0
+                       : lead >= 0xF0 ? 4
+                       : lead >= 0xE0 ? 3
+                       : lead >= 0xC2 ? 2
+                                      : 0;
     if (length == 0) return Key{KeyCode::Other, 0};
     std::string bytes(1, static_cast<char>(lead));
     for (int i = 1; i < length; ++i) {
       const int next = nextByte(30);
       if (next < 0) return Key{KeyCode::Other, 0};
+      if ((next & 0xC0) != 0x80) {
+        input_.push_front(static_cast<unsigned char>(next));
+        return Key{KeyCode::Other, 0};
+      }
       bytes += static_cast<char>(next);
     }
     const std::string code = cp437OfUtf8(bytes);
@@ -448,8 +447,9 @@ class RawTerminal : public Terminal {
   }
 
   termios saved_{};
-  struct sigaction previous_[std::size(kHandledSignals)]{};
-  struct sigaction previousResize_ {};
+  std::optional<signals::TerminalSignals> signals_;
+  bool redrawRequested_ = false;
+  int outputError_ = 0;
   const ScreenModel* model_ = nullptr;
   ScreenModel shown_;
   int shownColor_ = -1;

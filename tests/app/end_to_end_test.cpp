@@ -2,16 +2,20 @@
 // standard input, and at a real terminal (a tmux pane) where keys are typed.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -114,6 +118,108 @@ TEST(PipedAnswers, AListFileNameWithAPathSeparatorStopsTheProgram) {
   EXPECT_FALSE(fs::exists(folder.path() / "sub"));
 }
 
+// Standard output that cannot be written: a message and status 1, or for a
+// reader that stops early (a closed pipe) no message and status 141.
+TEST(PipedAnswers, OutputErrorsEndWithANonZeroStatus) {
+  const fs::path canon = umbrarium::testing::projectCanonPath();
+  if (!fs::exists(canon)) GTEST_SKIP() << "no canon file at " << canon;
+  TempFolder folder("pipe-output");
+  folder.copyProjectCanon();
+  writeFile(folder.path() / "answers.in", "1\n-1999\n4000\nU\nA\nN\n\n0\n");
+  const struct {
+    const char* output;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"> /dev/full", 1, "umbrarium: cannot write to standard output (No space left on device)\n"},
+      {"| head -c 100 > /dev/null", 128 + SIGPIPE, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const int status =
+        shell("cd " + quoted(folder.path()) + " && (timeout 60 " + quoted(UMBRARIUM_PROGRAM) +
+              " < answers.in 2> errors.out; echo $? > status.out) " + c.output);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::stoi(readBytes(folder.path() / "status.out")), c.status);
+    EXPECT_EQ(readBytes(folder.path() / "errors.out"), c.message);
+  }
+}
+
+// Started with standard output closed, the list file still gets only the
+// list, and a directory or FIFO in place of the canon stops the program
+// with the reason instead of an empty list or a hang.
+TEST(PipedAnswers, ClosedOutputAndOddCanonFiles) {
+  const fs::path canon = umbrarium::testing::projectCanonPath();
+  if (!fs::exists(canon)) GTEST_SKIP() << "no canon file at " << canon;
+  TempFolder folder("pipe-odd");
+  folder.copyProjectCanon();
+  const std::string answers = "1\n2007\n2007\nU\nA\nY\nL2007\n\n0\n";
+  ASSERT_EQ(runPiped(folder.path(), answers).status, 0);
+  const std::string list = readBytes(folder.path() / "L2007.TXT");
+  ASSERT_FALSE(list.empty());
+  fs::remove(folder.path() / "L2007.TXT");
+  EXPECT_EQ(shell("cd " + quoted(folder.path()) + " && " + quoted(UMBRARIUM_PROGRAM) +
+                  " < answers.in >&-"),
+            0);
+  EXPECT_EQ(readBytes(folder.path() / "L2007.TXT"), list);
+
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  } odd[] = {
+      {"directory", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+      {"FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, "not a regular file"},
+  };
+  for (const auto& c : odd) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder.path() / "TENEBRA.TXT");
+    c.make(folder.path() / "TENEBRA.TXT");
+    const PipeRun run = runPiped(folder.path(), answers);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(std::string("Cannot read the canon file TENEBRA.TXT (") + c.reason +
+                              ")\nHit any key to return to system\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(readBytes(folder.path() / "errors.out"),
+              "umbrarium: Cannot read the canon file TENEBRA.TXT in " + folder.path().string() +
+                  " (" + c.reason + ")\n");
+  }
+}
+
+// A full disk (a small tmpfs, which needs root) with the input ending right
+// after the list: the stop names the file and the reason, the status is 1,
+// and the older list stays whole with no temporary beside it.
+TEST(PipedAnswers, AFullDiskStopsAndKeepsTheOlderList) {
+  const fs::path canon = umbrarium::testing::projectCanonPath();
+  if (!fs::exists(canon)) GTEST_SKIP() << "no canon file at " << canon;
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  TempFolder folder("pipe-full");
+  const fs::path disk = folder.path() / "disk";
+  fs::create_directory(disk);
+  if (shell("mount -t tmpfs -o size=8k tmpfs " + quoted(disk) + " 2>/dev/null") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs";
+  }
+  fs::create_symlink(canon, disk / "TENEBRA.TXT");
+  writeFile(disk / "L.TXT", "older");
+  writeFile(folder.path() / "answers.in", "1\n1900\n2000\nU\nA\nY\nL\n");
+  const int status = shell("cd " + quoted(disk) + " && timeout 60 " + quoted(UMBRARIUM_PROGRAM) +
+                           " < ../answers.in > ../screen.out 2> ../errors.out");
+  const std::string list = readBytes(disk / "L.TXT");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(disk)) names.push_back(entry.path().filename());
+  shell("umount " + quoted(disk));
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(readBytes(folder.path() / "screen.out")
+                .find("Cannot write the list file L.TXT (No space left on device)\n"
+                      "Hit any key to return to system\n"),
+            std::string::npos)
+      << readBytes(folder.path() / "screen.out");
+  EXPECT_EQ(list, "older");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"L.TXT", "TENEBRA.TXT"}));
+}
+
 TEST(PipedAnswers, BarsAreUtf8OnTheScreenAndCodePage437InTheListFile) {
   const fs::path canon = umbrarium::testing::projectCanonPath();
   if (!fs::exists(canon)) GTEST_SKIP() << "no canon file at " << canon;
@@ -186,6 +292,15 @@ class TmuxPane {
            !readBytes(folder_ / "modes-before.txt").empty();
   }
   pid_t programPid() { return static_cast<pid_t>(std::stoi(readBytes(folder_ / "pid.txt"))); }
+  // The pane's terminal modes now, as stty -g gives them.
+  std::string modesNow() {
+    tmux("display -p '#{pane_tty}' > " + quoted(folder_ / "tty.txt"));
+    std::string tty = readBytes(folder_ / "tty.txt");
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    shell("stty -g < " + (quoted)(tty) + " > " + quoted(folder_ / "modes-now.txt"));
+    return readBytes(folder_ / "modes-now.txt");
+  }
+  bool modesAsBefore() { return modesNow() == readBytes(folder_ / "modes-before.txt"); }
 
  private:
   int tmux(const std::string& arguments) {
@@ -286,6 +401,85 @@ TEST_F(AtATerminal, CtrlCAndSigtermGiveTheTerminalBack) {
     EXPECT_EQ(pane.waitForStatus(), 128 + SIGTERM);
     EXPECT_TRUE(pane.modesRestored());
     EXPECT_NE(pane.capture().find("BEFORE-MARKER"), std::string::npos);
+  }
+}
+
+// Ctrl-Z typed at a prompt, or SIGTSTP sent, gives the terminal back before
+// the program stops; SIGCONT takes it again and redraws the whole screen.
+TEST_F(AtATerminal, SuspendGivesTheTerminalBackAndResumeRedraws) {
+  TempFolder folder("tty-suspend");
+  TmuxPane pane(folder.path(), 100, 30);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitForText("Your Choice = ?"));
+  const std::function<void()> suspensions[] = {
+      [&] { pane.sendKeys("C-z"); },
+      [&] { ::kill(pane.programPid(), SIGTSTP); },
+  };
+  for (const auto& suspend : suspensions) {
+    pane.sendKeys("4");  // typed, not yet entered
+    ASSERT_TRUE(pane.waitForText("Your Choice = ? 4"));
+    suspend();
+    EXPECT_TRUE(TmuxPane::waitFor([&] {
+      const std::string screen = pane.capture();
+      return screen.find("BEFORE-MARKER") != std::string::npos &&
+             screen.find("Your Choice") == std::string::npos;
+    })) << pane.capture();
+    EXPECT_TRUE(TmuxPane::waitFor([&] { return pane.modesAsBefore(); }));
+    ASSERT_EQ(::kill(pane.programPid(), SIGCONT), 0);
+    EXPECT_TRUE(pane.waitForText("Your Choice = ? 4")) << pane.capture();
+    const std::string screen = pane.capture();
+    EXPECT_EQ(screen.find("BEFORE-MARKER"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("U m b r a r i u m"), std::string::npos) << screen;
+    EXPECT_FALSE(pane.modesAsBefore());
+    pane.sendKeys("BSpace");
+    ASSERT_TRUE(TmuxPane::waitFor(
+        [&] { return pane.capture().find("Your Choice = ? 4") == std::string::npos; }));
+  }
+  pane.sendKeys("0 Enter");
+  EXPECT_EQ(pane.waitForStatus(), 0);
+  EXPECT_TRUE(pane.modesRestored());
+}
+
+// Every other signal that ends the program gives the terminal back and ends
+// it with status 128 + the signal's number.
+TEST_F(AtATerminal, SignalsThatEndTheProgramGiveTheTerminalBack) {
+  for (const int signalNumber :
+       {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    TempFolder folder("tty-signal");
+    TmuxPane pane(folder.path(), 100, 30);
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.waitForText("Your Choice = ?"));
+    ASSERT_EQ(::kill(pane.programPid(), signalNumber), 0);
+    EXPECT_EQ(pane.waitForStatus(), 128 + signalNumber);
+    EXPECT_TRUE(pane.modesRestored());
+    EXPECT_NE(pane.capture().find("BEFORE-MARKER"), std::string::npos);
+  }
+}
+
+// Option 4 between two series: SIGTERM keeps the list of the series asked.
+TEST_F(AtATerminal, SigtermAtAPromptKeepsTheListFile) {
+  const fs::path canon = umbrarium::testing::projectCanonPath();
+  if (!fs::exists(canon)) GTEST_SKIP() << "no canon file at " << canon;
+  TempFolder folder("tty-keep");
+  folder.copyProjectCanon();
+  TmuxPane pane(folder.path(), 100, 30);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitForText("Your Choice = ?"));
+  pane.sendKeys("4 Enter Y Enter SAROS Enter 130 Enter");
+  ASSERT_TRUE(TmuxPane::waitFor([&] {
+    const std::string screen = pane.capture();
+    return screen.find("Saros No. 130") != std::string::npos &&
+           screen.find("(999 to Stop) = ?") != std::string::npos;
+  })) << pane.capture();
+  ASSERT_EQ(::kill(pane.programPid(), SIGTERM), 0);
+  EXPECT_EQ(pane.waitForStatus(), 128 + SIGTERM);
+  EXPECT_TRUE(pane.modesRestored());
+  const std::string list = readBytes(folder.path() / "SAROS.TXT");
+  EXPECT_NE(list.find("Saros No. 130"), std::string::npos) << list;
+  EXPECT_EQ(list.substr(list.size() - 2), "\r\n");
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    EXPECT_NE(entry.path().filename().string().rfind(".SAROS", 0), 0u) << "temporary left";
   }
 }
 

@@ -429,6 +429,24 @@ TEST_F(SarosOption, WholeProgramPiped) {
   EXPECT_NE(screen.find("Saros No. 40    (12 eclipses)"), std::string::npos);
 }
 
+// A byte-order mark before the first line and blank lines at the end of
+// the file add no member (a blank line would read as series 0, year 0).
+TEST(SarosOptionFiles, ByteOrderMarkAndBlankLinesAddNoMember) {
+  WorkFolder folder;
+  std::vector<std::string> lines = fixtureCanon();
+  const double firstSeries = canonLineSaros(lines.front());
+  folder.writeCanon(lines);
+  const std::vector<SarosMember> plain = findSarosMembers(static_cast<int>(firstSeries));
+  lines.front().insert(0, "\xEF\xBB\xBF");
+  lines.push_back("");
+  lines.push_back("   ");
+  folder.writeCanon(lines);
+  EXPECT_TRUE(findSarosMembers(0).empty());
+  const std::vector<SarosMember> marked = findSarosMembers(static_cast<int>(firstSeries));
+  ASSERT_EQ(marked.size(), plain.size());
+  EXPECT_EQ(marked.front().year, plain.front().year);
+}
+
 TEST(SarosOptionFiles, MissingCanonFileStopsTheOption) {
   WorkFolder folder;  // no canon file in it
   RecordingConsole c;
