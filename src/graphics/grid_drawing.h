@@ -34,12 +34,21 @@ struct Grid {
   }
 };
 
+// Grid positions are clamped to this distance before they are made whole
+// numbers, so that no coordinate, however large, leaves the range of int.
+inline constexpr double kFarCell = 1e9;
+
+// The cell that holds a grid position (a number, not NaN).
+inline int cellOf(double gridPosition) {
+  return static_cast<int>(std::floor(std::clamp(gridPosition, -kFarCell, kFarCell)));
+}
+
 // The cell of a single point, false when it lies outside the grid.
 inline bool pointCell(const Grid& grid, const Point& point, int& cellX, int& cellY) {
   const double gx = grid.x(point.x), gy = grid.y(point.y);
   if (!grid.inside(gx, gy)) return false;
-  cellX = static_cast<int>(std::floor(gx));
-  cellY = static_cast<int>(std::floor(gy));
+  cellX = cellOf(gx);
+  cellY = cellOf(gy);
   return true;
 }
 
@@ -48,10 +57,29 @@ inline bool pointCell(const Grid& grid, const Point& point, int& cellX, int& cel
 // points cost nothing.
 template <typename Plot>
 void drawLine(const Grid& grid, const Line& line, Plot&& plot) {
-  const double ax = grid.x(line.x1), ay = grid.y(line.y1);
-  const double bx = grid.x(line.x2), by = grid.y(line.y2);
+  double ax = grid.x(line.x1), ay = grid.y(line.y1);
+  double bx = grid.x(line.x2), by = grid.y(line.y2);
   if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
   const double minX = -1, minY = -1, maxX = grid.width + 1, maxY = grid.height + 1;
+  // Ends far beyond the grid are first moved along the line to the square
+  // of kFarCell around it, so that the clipping below works on numbers of a
+  // sensible size (the slope is taken from halves, which cannot overflow).
+  const double halfDx = bx * 0.5 - ax * 0.5, halfDy = by * 0.5 - ay * 0.5;
+  const auto pullIn = [&](double& px, double& py) {
+    if (std::abs(px) > kFarCell && halfDx != 0) {
+      const double x = std::clamp(px, -kFarCell, kFarCell);
+      py += (x - px) * (halfDy / halfDx);
+      px = x;
+    }
+    if (std::abs(py) > kFarCell && halfDy != 0) {
+      const double y = std::clamp(py, -kFarCell, kFarCell);
+      px += (y - py) * (halfDx / halfDy);
+      py = y;
+    }
+  };
+  pullIn(ax, ay);
+  pullIn(bx, by);
+  if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
   double t0 = 0, t1 = 1;
   const double dx = bx - ax, dy = by - ay;
   const double p[4] = {-dx, dx, -dy, dy};
@@ -69,10 +97,14 @@ void drawLine(const Grid& grid, const Line& line, Plot&& plot) {
     }
   }
   if (t0 > t1) return;
-  int x = static_cast<int>(std::floor(ax + t0 * dx)),
-      y = static_cast<int>(std::floor(ay + t0 * dy));
-  const int xEnd = static_cast<int>(std::floor(ax + t1 * dx));
-  const int yEnd = static_cast<int>(std::floor(ay + t1 * dy));
+  const double startX = ax + t0 * dx, startY = ay + t0 * dy;
+  const double endX = ax + t1 * dx, endY = ay + t1 * dy;
+  if (!std::isfinite(startX) || !std::isfinite(startY) || !std::isfinite(endX) ||
+      !std::isfinite(endY)) {
+    return;
+  }
+  int x = cellOf(startX), y = cellOf(startY);
+  const int xEnd = cellOf(endX), yEnd = cellOf(endY);
   const int stepX = x < xEnd ? 1 : -1, stepY = y < yEnd ? 1 : -1;
   const int spanX = std::abs(xEnd - x), spanY = -std::abs(yEnd - y);
   int error = spanX + spanY;
@@ -101,23 +133,22 @@ void drawCircle(const Grid& grid, const Circle& circle, Plot&& plot) {
   const double ry = std::abs(circle.radius / (grid.window.top - grid.window.bottom) * grid.height);
   if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(rx) || !std::isfinite(ry)) return;
   const auto plotInside = [&](double gx, double gy) {
-    if (grid.inside(gx, gy))
-      plot(static_cast<int>(std::floor(gx)), static_cast<int>(std::floor(gy)));
+    if (grid.inside(gx, gy)) plot(cellOf(gx), cellOf(gy));
   };
   if (rx < 0.5 || ry < 0.5) {
     plotInside(cx, cy);
     return;
   }
-  const int firstColumn = std::max(0, static_cast<int>(std::floor(cx - rx)));
-  const int lastColumn = std::min(grid.width - 1, static_cast<int>(std::floor(cx + rx)));
+  const int firstColumn = std::max(0, cellOf(cx - rx));
+  const int lastColumn = std::min(grid.width - 1, cellOf(cx + rx));
   for (int column = firstColumn; column <= lastColumn; ++column) {
     const double u = std::clamp((column + 0.5 - cx) / rx, -1.0, 1.0);
     const double dy = ry * std::sqrt(1 - u * u);
     plotInside(column + 0.5, cy - dy);
     plotInside(column + 0.5, cy + dy);
   }
-  const int firstRow = std::max(0, static_cast<int>(std::floor(cy - ry)));
-  const int lastRow = std::min(grid.height - 1, static_cast<int>(std::floor(cy + ry)));
+  const int firstRow = std::max(0, cellOf(cy - ry));
+  const int lastRow = std::min(grid.height - 1, cellOf(cy + ry));
   for (int row = firstRow; row <= lastRow; ++row) {
     const double v = std::clamp((row + 0.5 - cy) / ry, -1.0, 1.0);
     const double dx = rx * std::sqrt(1 - v * v);

@@ -404,6 +404,21 @@ TEST_F(AtATerminal, CtrlCAndSigtermGiveTheTerminalBack) {
   }
 }
 
+// A byte that is not valid UTF-8 is ignored alone: a stray continuation
+// byte, or a lead byte without all its continuation bytes, does not swallow
+// the digits typed after it.
+TEST_F(AtATerminal, AnInvalidUtf8ByteCostsOnlyItself) {
+  TempFolder folder("tty-utf8");
+  TmuxPane pane(folder.path(), 100, 30);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.waitForText("Your Choice = ?"));
+  pane.sendKeys("-H 80 e2 39 39 f0 9f 39 39 39 0d");  // 99999 and Enter among them
+
+  EXPECT_TRUE(pane.waitForText("Overflow")) << pane.capture();
+  pane.sendKeys("0 Enter");
+  EXPECT_EQ(pane.waitForStatus(), 0);
+}
+
 // Ctrl-Z typed at a prompt, or SIGTSTP sent, gives the terminal back before
 // the program stops; SIGCONT takes it again and redraws the whole screen.
 TEST_F(AtATerminal, SuspendGivesTheTerminalBackAndResumeRedraws) {

@@ -166,6 +166,31 @@ TEST(Framebuffer, PointsLightOnePixelAndAnythingOutsideIsClipped) {
   EXPECT_EQ(countColor(crossing, 7), kPictureWidth);
 }
 
+// Coordinates far beyond the range of int (a crafted canon line can give
+// them) are clamped before they become pixels: what crosses the picture is
+// still drawn.
+TEST(Framebuffer, CoordinatesBeyondTheRangeOfIntStillDrawWhatCrossesThePicture) {
+  // A circle so large that only its edge crosses the picture, 3 units right
+  // of the centre: a vertical line of pixels from top to bottom.
+  Framebuffer edge = skyWindow();
+  edge.drawCircle(-1e12, 0, 1e12 + 3, 7);
+  const int column = static_cast<int>(edge.pixelX(3));
+  int rowsLit = 0;
+  for (int y = 0; y < kPictureHeight; ++y) {
+    for (int x = column - 1; x <= column + 1; ++x) {
+      if (edge.pixel(x, y) == 7) {
+        ++rowsLit;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(rowsLit, kPictureHeight);
+  // A line between ends near the largest doubles, across the middle.
+  Framebuffer across = skyWindow();
+  across.drawLine(-1.5e306, 0, 1.5e306, 0, 7);
+  EXPECT_EQ(countColor(across, 7), kPictureWidth);
+}
+
 TEST(Framebuffer, TextGoesIntoEightBySixteenCellsAndIsKeptAsALabel) {
   Framebuffer picture;
   picture.drawText(2, 63, "Magn. 1.4758", 14 + 16);
