@@ -319,6 +319,36 @@ class AtATerminal : public ::testing::Test {
   }
 };
 
+// A signal that ends the program while a list is being written (here while
+// the screen's output waits for a reader that never reads) removes the
+// list's temporary; the older list stays.
+TEST(PipedAnswers, ASignalWhileWritingRemovesTheTemporary) {
+  const fs::path canon = umbrarium::testing::projectCanonPath();
+  if (!fs::exists(canon)) GTEST_SKIP() << "no canon file at " << canon;
+  TempFolder folder("pipe-midwrite");
+  folder.copyProjectCanon();
+  writeFile(folder.path() / "L.TXT", "older");
+  writeFile(folder.path() / "answers.in", "1\n-1999\n4000\nU\nA\nY\nL\n\n0\n");
+  ASSERT_EQ(shell("cd " + quoted(folder.path()) + " && (sh -c 'echo $$ > pid.txt; exec \"$0\"' " +
+                  quoted(UMBRARIUM_PROGRAM) + " < answers.in | sleep 30) > /dev/null 2>&1 &"),
+            0);
+  const auto temporaryExists = [&] {
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      if (entry.path().filename().string().rfind(".L.TXT.", 0) == 0) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(TmuxPane::waitFor([&] { return fs::exists(folder.path() / "pid.txt"); }));
+  const pid_t pid = static_cast<pid_t>(std::stoi(readBytes(folder.path() / "pid.txt")));
+  ASSERT_TRUE(TmuxPane::waitFor(temporaryExists));
+  // The screen's pipe is full once the program stops writing to the list.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  EXPECT_TRUE(TmuxPane::waitFor([&] { return ::kill(pid, 0) != 0; }));
+  EXPECT_FALSE(temporaryExists());
+  EXPECT_EQ(readBytes(folder.path() / "L.TXT"), "older");
+}
+
 TEST_F(AtATerminal, MenuAnswersAndChoiceZeroGiveTheTerminalBack) {
   TempFolder folder("tty-menu");
   TmuxPane pane(folder.path(), 100, 30);

@@ -61,5 +61,26 @@ TEST(PipeFrontEnd, AnswersAreLinesAndFinishedRowsArePlainUtf8Text) {
   std::fclose(output);
 }
 
+// An answer line of any length keeps its first 255 characters; the rest is
+// read and dropped as it comes, and the next line is the next answer.
+TEST(PipeFrontEnd, ALongAnswerKeepsItsFirst255Characters) {
+  std::FILE* input = std::tmpfile();
+  std::FILE* output = std::fopen("/dev/null", "w");
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(output, nullptr);
+  std::string line;
+  for (int i = 0; i < 300; ++i) line += "\xC3\xA9";  // 300 times é, two bytes each
+  line += std::string(5'000'000, 'x') + "\n42\n";
+  std::fwrite(line.data(), 1, line.size(), input);
+  std::rewind(input);
+  {
+    Console console(makePipeTerminal(input, output));
+    EXPECT_EQ(console.askText("  Name = "), std::string(255, '\x82'));  // é in code page 437
+    EXPECT_EQ(console.askInteger("n "), 42);
+  }
+  std::fclose(input);
+  std::fclose(output);
+}
+
 }  // namespace
 }  // namespace umbrarium::console
