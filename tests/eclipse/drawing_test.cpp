@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "canon/delta_t.h"
 #include "canon/record.h"
 #include "eclipse/circumstances.h"
 #include "eclipse_test_support.h"
@@ -290,6 +292,62 @@ TEST(Drawing, EclipseOf2007August28IsWrittenToAPngToLookAt) {
   EXPECT_GT(moon.size(), 150u);
   const std::vector<std::uint8_t> png = testing::pngOf(picture);
   EXPECT_EQ(std::filesystem::file_size(path), png.size());
+}
+
+// The canon's line of an eclipse, by the date of its record.
+std::string canonLineOf(const std::string& date) {
+  std::ifstream canon(std::string(UMBRARIUM_SOURCE_DIR) + "/data/TENEBRA.TXT", std::ios::binary);
+  std::string line;
+  while (std::getline(canon, line)) {
+    if (line.rfind(date, 0) == 0) return line.substr(0, line.find_last_not_of("\r") + 1);
+  }
+  return "";
+}
+
+// The pictures to look at: a total eclipse, a penumbral one, and a deep one
+// with three Moons, at the picture size of an 8 x 16 font's text area, at
+// the reference size and at a dense screen's. Every label is drawn with the
+// font made for its cell, and lines and points keep their pen's width.
+TEST(Drawing, PicturesAtThreeSizesAreWrittenToPngFilesToLookAt) {
+  struct Case {
+    const char* date;  // of the canon line
+    const char* name;
+    const char* dateLabel;
+    const char* magnitudeLabel;
+  };
+  const Case cases[] = {
+      {" 2007  8 28", "2007_08_28", " 2007 Aug 28", "Magn. 1.4759"},
+      {" 2009  2  9", "2009_02_09_penumbral", " 2009 Feb 9", "Magn. (0.900)"},
+      {" 2972 10 14", "2972_10_13_deep", " 2972 Oct 13", "Magn. 0.4001"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = canonLineOf(c.date);
+    ASSERT_FALSE(line.empty()) << c.date;
+    const canon::EclipseRecord record = canon::parseEclipseRecord(line);
+    const double deltaT = canon::deltaTSeconds(record.year, record.month);
+    const graphics::Picture picture =
+        eclipsePicture(record, computeCircumstances(record, deltaT), deltaT);
+    const auto labels = picture.labels();
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[1].text, c.dateLabel);
+    EXPECT_EQ(labels[2].text, c.magnitudeLabel);
+    for (auto [width, height] : {std::pair{512, 384}, std::pair{640, 480}, std::pair{1280, 960}}) {
+      const graphics::Raster raster = graphics::rasterise(picture, width, height);
+      const std::string path = std::string(UMBRARIUM_BINARY_DIR) + "/eclipse_" + c.name + "_" +
+                               std::to_string(width) + "x" + std::to_string(height) + ".png";
+      ASSERT_TRUE(testing::writePng(raster, path));
+      std::printf("%s\n", path.c_str());
+      // The axis is as wide as the pen: one pixel up to 640 x 480, two at
+      // 1280 x 960, and the vertical axis crosses the middle row there.
+      const int pen = graphics::penWidth(width, height);
+      const int axisColumn = static_cast<int>(3.96 / 8 * width);
+      int axisPixels = 0;
+      for (int x = axisColumn - 3; x <= axisColumn + 3; ++x) {
+        axisPixels += raster.pixel(x, height * 3 / 10) == 8 ? 1 : 0;
+      }
+      EXPECT_EQ(axisPixels, pen) << width;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Option 3 of the built program, run with the real canon: once through a
-// pipe and twice through a pseudo-terminal, with a terminal that draws Sixel
-// graphics and with one that does not.
+// pipe, and through a pseudo-terminal that answers the program's queries as
+// four kinds of terminal would.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace umbrarium::eclipse {
 namespace {
@@ -70,7 +72,8 @@ TEST(EndToEnd, PipedRunShowsTheDataAndDrawsNothing) {
 
 // The screen of an 80 x 25 terminal as far as the program uses it: cursor
 // positioning, clearing, colours (ignored) and UTF-8 text; device control
-// strings (Sixel images) are skipped.
+// strings (Sixel images) and application program commands (Kitty images)
+// are skipped.
 class ScreenEmulator {
  public:
   ScreenEmulator() { clear(); }
@@ -90,7 +93,7 @@ class ScreenEmulator {
   int cursorRow() const { return row_; }
 
  private:
-  enum class State { Text, Escape, Csi, Dcs, DcsEscape };
+  enum class State { Text, Escape, Csi, String, StringEscape };
   void clear() {
     for (auto& line : cells_) line.fill(" ");
   }
@@ -123,7 +126,7 @@ class ScreenEmulator {
         }
         break;
       case State::Escape:
-        state_ = c == '[' ? State::Csi : c == 'P' ? State::Dcs : State::Text;
+        state_ = c == '[' ? State::Csi : (c == 'P' || c == '_') ? State::String : State::Text;
         parameters_.clear();
         break;
       case State::Csi:
@@ -141,11 +144,11 @@ class ScreenEmulator {
           parameters_ += static_cast<char>(c);
         }
         break;
-      case State::Dcs:
-        if (c == 0x1b) state_ = State::DcsEscape;
+      case State::String:
+        if (c == 0x1b) state_ = State::StringEscape;
         break;
-      case State::DcsEscape:
-        state_ = c == '\\' ? State::Text : State::Dcs;
+      case State::StringEscape:
+        state_ = c == '\\' ? State::Text : State::String;
         break;
     }
   }
@@ -164,7 +167,7 @@ class PseudoTerminal {
   explicit PseudoTerminal(const fs::path& folder) {
     winsize size{};
     size.ws_col = 80;
-    size.ws_row = 25;
+    size.ws_row = 25;  // the pixel fields unset, as many terminals leave them
     child_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (child_ == 0) {
       if (::chdir(folder.c_str()) != 0) ::_exit(126);
@@ -191,12 +194,31 @@ class PseudoTerminal {
     return waitUntil(
         [&] { return screen.row(screen.cursorRow()).find(text) != std::string::npos; });
   }
-  // Reads until the raw output holds `text` (anywhere from the start).
-  bool waitForOutput(const std::string& text) {
-    return waitUntil([&] { return output_.find(text) != std::string::npos; });
+  // Reads until the raw output holds `text` (anywhere after `from`).
+  bool waitForOutput(const std::string& text, std::size_t from = 0) {
+    return waitUntil([&] { return output_.find(text, from) != std::string::npos; });
   }
   void send(const std::string& keys) {
     EXPECT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // Resizes the window to 80 x 25 cells of the given pixels: the program
+  // gets SIGWINCH.
+  void resize(int width, int height) {
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    size.ws_xpixel = static_cast<unsigned short>(width);
+    size.ws_ypixel = static_cast<unsigned short>(height);
+    EXPECT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
+  }
+  // When the output first held `text` (after the point `from` of it).
+  std::chrono::steady_clock::time_point timeOf(const std::string& text,
+                                               std::size_t from = 0) const {
+    const std::size_t at = output_.find(text, from);
+    for (const auto& [size, time] : reads_) {
+      if (at != std::string::npos && size >= at + text.size()) return time;
+    }
+    return std::chrono::steady_clock::time_point::max();
   }
   // Waits for the program to end; its exit status, or -1.
   int finish() {
@@ -215,7 +237,7 @@ class PseudoTerminal {
   }
   const std::string& output() const { return output_; }
   ScreenEmulator screen;
-  std::string sixelReply;  // the reply to ESC [ c; empty: no reply at all
+  std::string replies;  // sent when the queries end with ESC [ c; empty: no reply at all
   int queriesAnswered = 0;
 
  private:
@@ -236,12 +258,13 @@ class PseudoTerminal {
     if (count <= 0) return false;
     const std::string bytes(buffer, static_cast<std::size_t>(count));
     output_ += bytes;
+    reads_.emplace_back(output_.size(), std::chrono::steady_clock::now());
     screen.feed(bytes);
     const std::size_t query = output_.find("\x1b[c", queryFrom_);
     if (query != std::string::npos) {
       queryFrom_ = query + 3;
-      if (!sixelReply.empty()) {
-        send(sixelReply);
+      if (!replies.empty()) {
+        send(replies);
         ++queriesAnswered;
       }
     }
@@ -252,6 +275,7 @@ class PseudoTerminal {
   pid_t child_ = -1;
   bool finished_ = false;
   std::string output_;
+  std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> reads_;
   std::size_t queryFrom_ = 0;
 };
 
@@ -292,56 +316,117 @@ void leaveOption3(PseudoTerminal& terminal) {
   EXPECT_EQ(terminal.finish(), 0);
 }
 
-TEST(EndToEnd, TerminalWithoutSixelGetsTheBraillePicture) {
-  PseudoTerminal terminal(runFolder("pty_braille"));
-  runThroughOption3(terminal);
-  // The picture: braille characters (U+2800 to U+28FF) and the labels.
-  ASSERT_TRUE(terminal.waitForOutput("\x1b[24;1H"));
-  ASSERT_TRUE(terminal.waitForOutput("\x1b[0m"));
-  const std::string picture = terminal.screen.all();
-  EXPECT_NE(picture.find("north"), std::string::npos) << picture;
-  EXPECT_NE(terminal.screen.row(2).find("2007 Aug 28"), std::string::npos) << picture;
-  EXPECT_NE(terminal.screen.row(2).find("Magn. 1.4759"), std::string::npos) << picture;
-  int brailleCells = 0;
-  for (std::size_t at = picture.find("\xE2"); at != std::string::npos;
-       at = picture.find("\xE2", at + 1)) {
-    const auto second = static_cast<unsigned char>(picture[at + 1]);
-    if (second >= 0xA0 && second <= 0xA3) ++brailleCells;
+// The queries the program sends at the start of the pause before the
+// drawing: the Kitty graphics query, the text area in pixels, the device
+// attributes.
+const std::string kQueries = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[c";
+
+// The braille cells on the screen emulator.
+int brailleCells(const std::string& screen) {
+  int count = 0;
+  for (std::size_t at = screen.find("\xE2"); at != std::string::npos;
+       at = screen.find("\xE2", at + 1)) {
+    const auto second = static_cast<unsigned char>(screen[at + 1]);
+    if (second >= 0xA0 && second <= 0xA3) ++count;
   }
-  std::printf("%d braille cells on the screen\n", brailleCells);
-  EXPECT_GT(brailleCells, 150);
-  std::printf("braille picture as the terminal shows it:\n%s", picture.c_str());
-  terminal.send("\r");
-  leaveOption3(terminal);
-  const std::string& out = terminal.output();
-  EXPECT_EQ(out.find("\x1bP0;0;0q"), std::string::npos);
-  std::printf("pseudo-terminal run without Sixel: %zu bytes of output\n", out.size());
+  return count;
 }
 
-TEST(EndToEnd, SixelTerminalGetsTheImage) {
-  PseudoTerminal terminal(runFolder("pty_sixel"));
-  // A text area of 720 x 400 pixels: the image shrinks to 512 x 384, the
-  // height of 24 rows of 16 pixels.
-  terminal.sixelReply = "\x1b[4;400;720t\x1b[?62;4;22c";
-  runThroughOption3(terminal);
-  ASSERT_TRUE(terminal.waitForOutput("\x1bP0;0;0q\"1;1;512;384"));
-  ASSERT_TRUE(terminal.waitForOutput("\x1b\\"));
-  terminal.send("\r");
-  leaveOption3(terminal);
-  EXPECT_EQ(terminal.queriesAnswered, 1);
-  const std::string& out = terminal.output();
-  // The Sixel image, written to a file beside the run for sixel2png.
-  const std::size_t start = out.find("\x1bP0;0;0q");
-  const std::size_t end = out.find("\x1b\\", start);
-  ASSERT_NE(end, std::string::npos);
-  std::ofstream(fs::path(UMBRARIUM_BINARY_DIR) / "eclipse_2007_08_28.sixel", std::ios::binary)
-      << out.substr(start, end + 2 - start);
-  std::printf("Sixel image of %zu bytes written to eclipse_2007_08_28.sixel\n", end + 2 - start);
+// Each kind of terminal answers the queries its own way and gets its own
+// picture, at the end of the 3-second pause (the replies do not end it, and
+// a terminal that answers nothing does not make it longer); resized, it
+// gets the picture again at the new size; left, a Kitty image is deleted.
+TEST(EndToEnd, EachKindOfTerminalGetsItsPictureAtTheEndOfThePause) {
+  enum class Expect { Kitty, Sixel, Cells };
+  struct Kind {
+    const char* name;
+    std::string replies;
+    Expect picture;
+    std::string start;  // how the picture begins in the output
+  };
+  const Kind kinds[] = {
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[4;800;1280t\x1b[?62;22c", Expect::Kitty,
+       "\x1b[1;1H\x1b_Ga=T,f=24,o=z,s=1024,v=768,i=1867,C=1,q=2,m=1;"},
+      {"xterm with Sixel", "\x1b[4;400;720t\x1b[?63;1;2;4;6;9;15;22c", Expect::Sixel,
+       "\x1b[?80h\x1b[1;1H\x1bP0;0;0q\"1;1;512;384#"},
+      {"plain terminal", "\x1b[?1;2c", Expect::Cells, "\x1b[1;1H"},
+      {"terminal that answers nothing", "", Expect::Cells, "\x1b[1;1H"},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    PseudoTerminal terminal(runFolder("pty_kind"));
+    terminal.replies = kind.replies;
+    runThroughOption3(terminal);
+    ASSERT_TRUE(terminal.waitForOutput("press the Enter key to continue"));
+    ASSERT_TRUE(terminal.waitForOutput(kQueries));
+    const std::size_t queries = terminal.output().find(kQueries);
+    // The queries go out with the notice, at the start of the pause.
+    EXPECT_EQ(terminal.output().rfind("press the Enter key to continue", queries),
+              terminal.output().rfind("press the Enter key to continue"));
+    EXPECT_LT(terminal.output().find("press the Enter key to continue"), queries);
+    const std::string end = kind.picture == Expect::Kitty   ? "m=0;"
+                            : kind.picture == Expect::Sixel ? "\x1b[?80l"
+                                                            : "\x1b[0m";
+    ASSERT_TRUE(terminal.waitForOutput(kind.start, queries)) << "no picture";
+    ASSERT_TRUE(terminal.waitForOutput(end, queries)) << "no picture";
+    const std::size_t picture = terminal.output().find(kind.start, queries);
+    ASSERT_NE(picture, std::string::npos);
+    const double seconds = std::chrono::duration<double>(terminal.timeOf(kind.start, queries) -
+                                                         terminal.timeOf(kQueries))
+                               .count();
+    std::printf("%s: picture %.2f s after the queries, %zu bytes of output\n", kind.name, seconds,
+                terminal.output().size() - picture);
+    EXPECT_GT(seconds, 2.9);
+    EXPECT_LT(seconds, 3.4);
+    const std::string after = terminal.output().substr(queries + kQueries.size());
+    EXPECT_EQ(after.find("\x1b_Ga=T") != std::string::npos, kind.picture == Expect::Kitty);
+    EXPECT_EQ(after.find("\x1bP0;0;0q") != std::string::npos, kind.picture == Expect::Sixel);
+    const std::string screen = terminal.screen.all();
+    if (kind.picture == Expect::Cells) {
+      // The braille picture and its labels as text.
+      EXPECT_NE(screen.find("north"), std::string::npos) << screen;
+      EXPECT_NE(terminal.screen.row(2).find("2007 Aug 28"), std::string::npos) << screen;
+      EXPECT_NE(terminal.screen.row(2).find("Magn. 1.4759"), std::string::npos) << screen;
+      std::printf("%d braille cells; the picture as the terminal shows it:\n%s",
+                  brailleCells(screen), screen.c_str());
+      EXPECT_GT(brailleCells(screen), 150);
+    } else {
+      // The labels are in the image, not on the text screen.
+      EXPECT_EQ(brailleCells(screen), 0);
+      EXPECT_EQ(screen.find("north"), std::string::npos) << screen;
+    }
+    if (kind.picture == Expect::Sixel) {
+      const std::size_t start = terminal.output().find("\x1bP0;0;0q", queries);
+      const std::size_t end = terminal.output().find("\x1b\\", start);
+      ASSERT_NE(end, std::string::npos);
+      std::ofstream(fs::path(UMBRARIUM_BINARY_DIR) / "eclipse_2007_08_28.sixel", std::ios::binary)
+          << terminal.output().substr(start, end + 2 - start);
+    }
+
+    // A larger window whose pixels the terminal driver knows: the picture
+    // again, at its size (the braille picture again in its cells).
+    const std::size_t before = terminal.output().size();
+    terminal.resize(1600, 1000);
+    const std::string again = kind.picture == Expect::Kitty   ? "s=1280,v=960,i=1867"
+                              : kind.picture == Expect::Sixel ? "\"1;1;1280;960"
+                                                              : "\x1b[24;1H";
+    EXPECT_TRUE(terminal.waitForOutput(again, before));
+    if (kind.picture == Expect::Kitty) {
+      EXPECT_NE(terminal.output().find("\x1b_Ga=d,d=I,i=1867", before), std::string::npos);
+    }
+
+    const std::size_t shown = terminal.output().size();
+    terminal.send("\r");
+    leaveOption3(terminal);
+    EXPECT_EQ(terminal.queriesAnswered, kind.replies.empty() ? 0 : 1);
+    const std::size_t deletion = terminal.output().find("\x1b_Ga=d,d=I,i=1867", shown);
+    EXPECT_EQ(deletion != std::string::npos, kind.picture == Expect::Kitty);
+  }
 }
 
 TEST(EndToEnd, EnterDuringThePauseIsKeptAndEndsTheDrawingOnceShown) {
   PseudoTerminal terminal(runFolder("pty_enter_during_pause"));
-  terminal.sixelReply = "\x1b[?62;4;22c";
+  terminal.replies = "\x1b[?62;4;22c";
   runThroughOption3(terminal);
   // Enter typed while the notice is shown: it ends the pause, the terminal's
   // reply to the query comes after it, and the Enter still closes the drawing.
