@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
     }
     out +=
         "\n#include \"graphics/fonts.h\"\n\n"
-        "namespace umbrarium::graphics {\n\n";
+        "namespace umbrarium::graphics {\n\n"
+        "// clang-format off\n";
     std::string list;
     for (int i = 2; i < argc; ++i) {
       const PsfFont font = readPsf(argv[i]);
@@ -207,7 +208,7 @@ int main(int argc, char** argv) {
       list += "    {" + std::to_string(font.width) + ", " + std::to_string(font.height) + ", " +
               name + "},\n";
     }
-    out += "constexpr FontTable kTables[] = {\n" + list + "};\n\n";
+    out += "constexpr FontTable kTables[] = {\n" + list + "};\n// clang-format on\n\n";
     out += "const std::span<const FontTable> kFontTables(kTables);\n";
     out += "\n}  // namespace umbrarium::graphics\n";
 

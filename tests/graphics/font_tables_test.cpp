@@ -1,0 +1,51 @@
+// The committed glyph tables are what the converter makes of Debian's
+// Terminus fonts (console-setup-linux), so that they can be made again.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace umbrarium::graphics {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentOf(const fs::path& path) {
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+TEST(FontTables, AreTheConvertersOutputForTheTerminusFonts) {
+  const std::string folder = "/usr/share/consolefonts/";
+  std::string command = std::string("'") + PSF_FONT_TABLES + "' font_tables.cpp";
+  for (const char* size :
+       {"12x6", "14", "16", "18x10", "20x10", "22x11", "24x12", "28x14", "32x16"}) {
+    const std::string font = folder + "Lat15-Terminus" + size + ".psf.gz";
+    if (!fs::exists(font)) GTEST_SKIP() << font << " is not installed (console-setup-linux)";
+    command += " '" + font + "'";
+  }
+  const fs::path work = fs::path(UMBRARIUM_BINARY_DIR) / "font_tables_test";
+  fs::create_directories(work);
+  ASSERT_EQ(std::system(("cd '" + work.string() + "' && " + command).c_str()), 0) << command;
+  const std::string made = contentOf(work / "font_tables.cpp");
+  ASSERT_FALSE(made.empty());
+  EXPECT_TRUE(made == contentOf(fs::path(UMBRARIUM_SOURCE_DIR) / "src/graphics/font_tables.cpp"))
+      << "src/graphics/font_tables.cpp differs from the converter's output";
+  // A file that is not a font is refused with its name, and nothing is written.
+  const fs::path notFont = work / "not_a_font.psf.gz";
+  std::ofstream(notFont) << "plain text";
+  const std::string refused = std::string("cd '") + work.string() + "' && '" + PSF_FONT_TABLES +
+                              "' refused.cpp not_a_font.psf.gz 2> refused.txt";
+  EXPECT_NE(std::system(refused.c_str()), 0);
+  EXPECT_NE(contentOf(work / "refused.txt").find("not_a_font.psf.gz: not a PSF font"),
+            std::string::npos)
+      << contentOf(work / "refused.txt");
+  EXPECT_FALSE(fs::exists(work / "refused.cpp"));
+}
+
+}  // namespace
+}  // namespace umbrarium::graphics
