@@ -64,7 +64,7 @@ constexpr auto kReplyWait = std::chrono::seconds(3);
 
 class RawTerminal : public Terminal {
  public:
-  explicit RawTerminal(bool colour) : colour_(colour) {
+  RawTerminal(bool colour, bool brailleGlyphs) : colour_(colour), brailleGlyphs_(brailleGlyphs) {
     if (::tcgetattr(STDIN_FILENO, &saved_) != 0) {
       throw std::system_error(errno, std::generic_category(), "tcgetattr");
     }
@@ -210,7 +210,7 @@ class RawTerminal : public Terminal {
   // the terminal driver when it knows them, else from the reply.
   graphics::PictureTarget pictureTarget() const {
     graphics::PictureTarget target;
-    target.format = graphics::chooseFormat(replies_);
+    target.format = graphics::chooseFormat(replies_, brailleGlyphs_);
     target.areaWidth = replies_.areaWidth;
     target.areaHeight = replies_.areaHeight;
     target.windowColumns = kColumns;
@@ -248,12 +248,13 @@ class RawTerminal : public Terminal {
   // the new size. Where the terminal driver does not know the pixels, the
   // terminal is asked again and the picture follows its reply.
   void redrawPicture() {
-    const graphics::PictureTarget before = target_;
     if (pictureOnScreen_) out_ += graphics::pictureRemoval(target_);
     out_ += "\x1b[0;37;40m\x1b[2J";
     drawPicture();
-    if (before.format != graphics::PictureFormat::Cells &&
-        target_.areaWidth == replies_.areaWidth && target_.areaHeight == replies_.areaHeight) {
+    const bool pixels = target_.format == graphics::PictureFormat::Kitty ||
+                        target_.format == graphics::PictureFormat::Sixel;
+    if (pixels && target_.areaWidth == replies_.areaWidth &&
+        target_.areaHeight == replies_.areaHeight) {
       writeAll("\x1b[14t", 5);
     }
   }
@@ -453,7 +454,8 @@ class RawTerminal : public Terminal {
   const ScreenModel* model_ = nullptr;
   ScreenModel shown_;
   int shownColor_ = -1;
-  bool colour_;  // false: the colours are taken out of everything sent
+  bool colour_;         // false: the colours are taken out of everything sent
+  bool brailleGlyphs_;  // false: the terminal's font has no braille patterns
   std::string out_;
   std::deque<unsigned char> input_;
   bool ended_ = false;
@@ -482,7 +484,7 @@ std::unique_ptr<Terminal> makeStandardTerminal(const TerminalPreferences& prefer
     throw TerminalTooSmall("Umbrarium needs an 80 x 25 terminal; this one is " +
                            std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) + ".");
   }
-  return std::make_unique<RawTerminal>(preferences.colour);
+  return std::make_unique<RawTerminal>(preferences.colour, !preferences.linuxConsole);
 }
 
 }  // namespace umbrarium::console

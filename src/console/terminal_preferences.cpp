@@ -9,6 +9,8 @@ TerminalPreferences terminalPreferences(const char* noColor, const char* term) {
   TerminalPreferences preferences;
   preferences.colour = noColor == nullptr || noColor[0] == '\0';
   preferences.plain = term != nullptr && std::strcmp(term, "dumb") == 0;
+  preferences.linuxConsole =
+      term != nullptr && (std::strcmp(term, "linux") == 0 || std::strncmp(term, "linux-", 6) == 0);
   return preferences;
 }
 

@@ -11,11 +11,15 @@ namespace umbrarium::console {
 struct TerminalPreferences {
   bool colour = true;  // false: no colour escape sequences
   bool plain = false;  // true: the plain, piped front end even at a terminal
+  // true: the Linux console (TERM "linux"), whose fonts have no braille
+  // patterns: a picture in text cells is drawn with ASCII strokes.
+  bool linuxConsole = false;
 };
 
 // The preferences of the environment variables NO_COLOR and TERM (null when
 // unset): colour unless NO_COLOR is set to a non-empty value; plain when
-// TERM is "dumb".
+// TERM is "dumb"; the Linux console when TERM is "linux" or begins with
+// "linux-".
 TerminalPreferences terminalPreferences(const char* noColor, const char* term);
 
 // `output` without its colours: in every SGR sequence (ESC [ ... m) the

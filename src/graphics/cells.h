@@ -38,6 +38,13 @@ struct CellPicture {
 // over whatever dots were there.
 CellPicture braillePicture(const Picture& picture, int columns = 80, int rows = 24);
 
+// The picture for a terminal without braille glyphs (the Linux console):
+// one dot per cell on 64 x 24 cells centred in 80, each lit cell an ASCII
+// stroke along its line or circle (-, /, | or \) or a point (.), in the
+// colour of the element of the highest priority there; labels and shades
+// as in the braille picture.
+CellPicture strokePicture(const Picture& picture, int columns = 80, int rows = 24);
+
 // The cells as terminal output: every row positioned with ESC [ row ; 1 H
 // (the picture's first row on the terminal's `firstRow`), colours as SGR
 // sequences of the 16 colours, characters in UTF-8. The colours are reset

@@ -110,10 +110,10 @@ std::size_t takeReplies(std::string& input, TerminalReplies& replies) {
   return pending;
 }
 
-PictureFormat chooseFormat(const TerminalReplies& replies) {
+PictureFormat chooseFormat(const TerminalReplies& replies, bool brailleGlyphs) {
   if (replies.kittyGraphics) return PictureFormat::Kitty;
   if (replies.sixel) return PictureFormat::Sixel;
-  return PictureFormat::Cells;
+  return brailleGlyphs ? PictureFormat::Cells : PictureFormat::Strokes;
 }
 
 }  // namespace umbrarium::graphics

@@ -29,9 +29,12 @@ struct TerminalReplies {
 // of such bytes at the end of `input` (0 when none).
 std::size_t takeReplies(std::string& input, TerminalReplies& replies);
 
-enum class PictureFormat { Kitty, Sixel, Cells };
+// A Kitty image, a Sixel image, the braille picture in text cells, or the
+// ASCII strokes in text cells.
+enum class PictureFormat { Kitty, Sixel, Cells, Strokes };
 
-// Kitty where it is offered, else Sixel, else the character-cell picture.
-PictureFormat chooseFormat(const TerminalReplies& replies);
+// Kitty where it is offered, else Sixel, else the braille picture, or the
+// strokes on a terminal whose font has no braille patterns.
+PictureFormat chooseFormat(const TerminalReplies& replies, bool brailleGlyphs = true);
 
 }  // namespace umbrarium::graphics

@@ -39,6 +39,8 @@ std::string pictureOutput(const Picture& picture, const PictureTarget& target) {
       return "\x1b[?80h\x1b[1;1H" + sixelImage(rasterise(picture, size.width, size.height)) +
              "\x1b[?80l";
     }
+    case PictureFormat::Strokes:
+      return cellPictureText(strokePicture(picture, kPictureColumns, kPictureRows), 1);
     case PictureFormat::Cells:
       break;
   }

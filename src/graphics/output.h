@@ -41,7 +41,8 @@ PixelSize picturePixelSize(const PictureTarget& target);
 
 // The bytes that show the picture from row 1, column 1: a Kitty image (the
 // cursor does not move), a Sixel image drawn in Sixel display mode so that
-// it never scrolls the screen, or the braille picture on rows 1 to 24.
+// it never scrolls the screen, or the braille or stroke picture on rows 1
+// to 24.
 std::string pictureOutput(const Picture& picture, const PictureTarget& target);
 
 // The bytes that take a shown picture off the screen before the screen is

@@ -14,16 +14,25 @@ TEST(TerminalPreferences, NoColorWhenSetAndNotEmptyPlainForTheDumbTerminal) {
     const char* term;
     bool colour;
     bool plain;
+    bool linuxConsole = false;
   } cases[] = {
-      {nullptr, nullptr, true, false}, {nullptr, "xterm-256color", true, false},
-      {"", "xterm", true, false},      {"1", "xterm", false, false},
-      {"0", "xterm", false, false},    {nullptr, "dumb", true, true},
-      {"yes", "dumb", false, true},    {nullptr, "dumb-ish", true, false},
+      {nullptr, nullptr, true, false},
+      {nullptr, "xterm-256color", true, false},
+      {"", "xterm", true, false},
+      {"1", "xterm", false, false},
+      {"0", "xterm", false, false},
+      {nullptr, "dumb", true, true},
+      {"yes", "dumb", false, true},
+      {nullptr, "dumb-ish", true, false},
+      {nullptr, "linux", true, false, true},
+      {nullptr, "linux-16color", true, false, true},
+      {nullptr, "linuxish", true, false},
   };
   for (const auto& c : cases) {
     const TerminalPreferences preferences = terminalPreferences(c.noColor, c.term);
     EXPECT_EQ(preferences.colour, c.colour) << (c.noColor ? c.noColor : "unset");
     EXPECT_EQ(preferences.plain, c.plain) << (c.term ? c.term : "unset");
+    EXPECT_EQ(preferences.linuxConsole, c.linuxConsole) << (c.term ? c.term : "unset");
   }
 }
 

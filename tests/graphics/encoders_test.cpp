@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -315,10 +316,13 @@ TEST(TerminalReplies, AreTakenOutOfTheInputAndTellWhatTheTerminalShows) {
   EXPECT_EQ(takeReplies(input, replies), 0u);
   EXPECT_TRUE(replies.sixel);
   EXPECT_EQ(input, "\r");
-  // The choice: Kitty where offered, else Sixel, else cells.
+  // The choice: Kitty where offered, else Sixel, else cells: braille, or
+  // strokes where the font has no braille patterns.
   EXPECT_EQ(chooseFormat(TerminalReplies{true, true, 0, 0, true}), PictureFormat::Kitty);
   EXPECT_EQ(chooseFormat(TerminalReplies{false, true, 0, 0, true}), PictureFormat::Sixel);
   EXPECT_EQ(chooseFormat(TerminalReplies{false, false, 0, 0, true}), PictureFormat::Cells);
+  EXPECT_EQ(chooseFormat(TerminalReplies{false, false, 0, 0, true}, false), PictureFormat::Strokes);
+  EXPECT_EQ(chooseFormat(TerminalReplies{false, true, 0, 0, true}, false), PictureFormat::Sixel);
 }
 
 // Lit braille dots of a colour, in dot coordinates of the whole grid.
@@ -406,6 +410,36 @@ TEST(BraillePicture, CirclesStayRoundAndTextsStayReadable) {
   const CellPicture crossed = braillePicture(crossing, 80, 24);
   EXPECT_EQ(crossed.at(13, 32).color, 12);  // dots 46 and 47 of the picture: axis and Moon
   EXPECT_EQ(crossed.at(13, 12).color, 8);   // the axis alone
+}
+
+// The picture in ASCII strokes for the Linux console: one dot per cell on
+// 64 x 24 cells, each stroke along its line or circle.
+TEST(StrokePicture, DrawsLinesCirclesAndPointsInAsciiAndKeepsTheLabels) {
+  const CellPicture cells = strokePicture(samplePicture(), 80, 24);
+  ASSERT_EQ(cells.columns, 80);
+  ASSERT_EQ(cells.rows, 24);
+  std::string all;
+  for (const PictureCell& cell : cells.cells) {
+    ASSERT_LT(cell.character, 128u);
+    all += static_cast<char>(cell.character);
+  }
+  const auto row = [&](int r) { return all.substr(static_cast<std::size_t>(r - 1) * 80, 80); };
+  EXPECT_NE(row(1).find("north"), std::string::npos);
+  EXPECT_NE(row(2).find("Magn. 1.4758"), std::string::npos);
+  // The axis on row 13 (y = 0 is 12 rows down), from x = -3.5 to 3.5: 56
+  // cells from column 9 + 4, some of them crossed by the circles.
+  EXPECT_GE(std::count(all.begin() + 12 * 80, all.begin() + 13 * 80, '-'), 50);
+  // The umbra: '-' at its top, '|' at its west end just above the axis,
+  // and diagonals between.
+  const int centre = 8 + static_cast<int>(3.96 * 8);         // 0-based column of x = 0
+  EXPECT_EQ(row(9)[static_cast<std::size_t>(centre)], '-');  // top: y = 1 is 4 rows up
+  EXPECT_EQ(row(12)[static_cast<std::size_t>(centre - 8)], '|');
+  EXPECT_NE(all.find('/'), std::string::npos);
+  EXPECT_NE(all.find('\\'), std::string::npos);
+  // The penumbra's points, separate.
+  EXPECT_GT(std::count(all.begin(), all.end(), '.'), 12);
+  EXPECT_EQ(all.find(".."), std::string::npos);
+  EXPECT_EQ(cells.at(9, centre + 1).color, 7);
 }
 
 TEST(BraillePicture, TerminalTextPositionsEveryRowAndUsesUtf8AndSgrColours) {
