@@ -44,14 +44,21 @@ std::string kittyImage(const Raster& raster, int id) {
     rgb[3 * i + 1] = static_cast<char>(color.green);
     rgb[3 * i + 2] = static_cast<char>(color.blue);
   }
-  uLongf compressedSize = compressBound(static_cast<uLong>(rgb.size()));
-  std::string compressed(compressedSize, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &compressedSize,
-                reinterpret_cast<const Bytef*>(rgb.data()), static_cast<uLong>(rgb.size()),
-                Z_BEST_SPEED) != Z_OK) {
+  // Run-length deflate: the picture is mostly long runs of one colour, which
+  // it packs as well as the full search at a fraction of the time.
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
     throw std::runtime_error("zlib could not compress the picture");
   }
-  compressed.resize(compressedSize);
+  std::string compressed(deflateBound(&stream, static_cast<uLong>(rgb.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(rgb.data());
+  stream.avail_in = static_cast<uInt>(rgb.size());
+  stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
+  stream.avail_out = static_cast<uInt>(compressed.size());
+  const int result = deflate(&stream, Z_FINISH);
+  compressed.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw std::runtime_error("zlib could not compress the picture");
   const std::string payload = base64(compressed);
 
   std::string out;

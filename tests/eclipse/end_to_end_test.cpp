@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -164,14 +165,14 @@ class ScreenEmulator {
 // screen shows what they answer.
 class PseudoTerminal {
  public:
-  explicit PseudoTerminal(const fs::path& folder) {
+  explicit PseudoTerminal(const fs::path& folder, const char* term = "xterm-256color") {
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 25;  // the pixel fields unset, as many terminals leave them
     child_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (child_ == 0) {
       if (::chdir(folder.c_str()) != 0) ::_exit(126);
-      ::setenv("TERM", "xterm-256color", 1);
+      ::setenv("TERM", term, 1);
       ::execl(UMBRARIUM_PROGRAM, UMBRARIUM_PROGRAM, static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -337,12 +338,13 @@ int brailleCells(const std::string& screen) {
 // a terminal that answers nothing does not make it longer); resized, it
 // gets the picture again at the new size; left, a Kitty image is deleted.
 TEST(EndToEnd, EachKindOfTerminalGetsItsPictureAtTheEndOfThePause) {
-  enum class Expect { Kitty, Sixel, Cells };
+  enum class Expect { Kitty, Sixel, Cells, Strokes };
   struct Kind {
     const char* name;
     std::string replies;
     Expect picture;
     std::string start;  // how the picture begins in the output
+    const char* term = "xterm-256color";
   };
   const Kind kinds[] = {
       {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[4;800;1280t\x1b[?62;22c", Expect::Kitty,
@@ -351,10 +353,12 @@ TEST(EndToEnd, EachKindOfTerminalGetsItsPictureAtTheEndOfThePause) {
        "\x1b[?80h\x1b[1;1H\x1bP0;0;0q\"1;1;512;384#"},
       {"plain terminal", "\x1b[?1;2c", Expect::Cells, "\x1b[1;1H"},
       {"terminal that answers nothing", "", Expect::Cells, "\x1b[1;1H"},
+      // Its fonts have no braille patterns.
+      {"Linux console", "\x1b[?6c", Expect::Strokes, "\x1b[1;1H", "linux"},
   };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
-    PseudoTerminal terminal(runFolder("pty_kind"));
+    PseudoTerminal terminal(runFolder("pty_kind"), kind.term);
     terminal.replies = kind.replies;
     runThroughOption3(terminal);
     ASSERT_TRUE(terminal.waitForOutput("press the Enter key to continue"));
@@ -382,14 +386,20 @@ TEST(EndToEnd, EachKindOfTerminalGetsItsPictureAtTheEndOfThePause) {
     EXPECT_EQ(after.find("\x1b_Ga=T") != std::string::npos, kind.picture == Expect::Kitty);
     EXPECT_EQ(after.find("\x1bP0;0;0q") != std::string::npos, kind.picture == Expect::Sixel);
     const std::string screen = terminal.screen.all();
-    if (kind.picture == Expect::Cells) {
-      // The braille picture and its labels as text.
+    if (kind.picture == Expect::Cells || kind.picture == Expect::Strokes) {
+      // The braille or stroke picture, and its labels as text.
       EXPECT_NE(screen.find("north"), std::string::npos) << screen;
       EXPECT_NE(terminal.screen.row(2).find("2007 Aug 28"), std::string::npos) << screen;
       EXPECT_NE(terminal.screen.row(2).find("Magn. 1.4759"), std::string::npos) << screen;
       std::printf("%d braille cells; the picture as the terminal shows it:\n%s",
                   brailleCells(screen), screen.c_str());
-      EXPECT_GT(brailleCells(screen), 150);
+      if (kind.picture == Expect::Cells) {
+        EXPECT_GT(brailleCells(screen), 150);
+      } else {
+        EXPECT_EQ(brailleCells(screen), 0);
+        EXPECT_GT(std::count(screen.begin(), screen.end(), '-'), 60);
+        EXPECT_GT(std::count(screen.begin(), screen.end(), '|'), 20);
+      }
     } else {
       // The labels are in the image, not on the text screen.
       EXPECT_EQ(brailleCells(screen), 0);
