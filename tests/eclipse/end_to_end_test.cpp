@@ -71,6 +71,39 @@ TEST(EndToEnd, PipedRunShowsTheDataAndDrawsNothing) {
   EXPECT_NE(text.find("    magnitude in umbra        1.47"), std::string::npos) << text;
 }
 
+// The examples of the read-me's last pages, on the real canon: option 3
+// offers an eclipse under its canon date, while its data give the date of
+// the maximum; a typed time is moved by one day at most.
+TEST(EndToEnd, TheReadMesExamplesOfDatesAndTypedTimes) {
+  const fs::path folder = runFolder("read-me-examples");
+  std::ofstream(folder / "input.txt")
+      << "3\n-999\ny\n*\no\n2003\nn\ny\n*\nm\n1.19\n25.19\n47.30\n99\nx\n0\n";
+  const std::string command =
+      "cd '" + folder.string() + "' && '" + UMBRARIUM_PROGRAM + "' < input.txt > output.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::stringstream output;
+  output << std::ifstream(folder / "output.txt").rdbuf();
+  const std::string text = output.str();
+  EXPECT_NE(text.find("              -999 March 14\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("    Maximum of the eclipse          22:39    197      -999 Mar 13"),
+            std::string::npos);
+  EXPECT_NE(text.find("    First contact with the umbra    23:33"), std::string::npos);
+  EXPECT_NE(text.find("    Maximum of the eclipse          01:19"), std::string::npos);
+  // 1.19 and 25.19 are the same instant, the maximum; 47.30 is moved back
+  // one day only, to 22 hours after it, far from the shadow (the magnitudes
+  // overflow their fields).
+  const auto answerTo = [&](const std::string& typed) {
+    const std::string question = "(99 to return to menu)  = ? " + typed + "\n";
+    const std::size_t at = text.find(question);
+    return at == std::string::npos ? std::string() : text.substr(at + question.size(), 120);
+  };
+  ASSERT_NE(answerTo("1.19").find("\n    magnitude in umbra        1.0180\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(answerTo("25.19"), answerTo("1.19"));
+  EXPECT_NE(answerTo("47.30").find("\n    magnitude in umbra       %-18.6955\n"), std::string::npos)
+      << answerTo("47.30");
+}
+
 // The screen of an 80 x 25 terminal as far as the program uses it: cursor
 // positioning, clearing, colours (ignored) and UTF-8 text; device control
 // strings (Sixel images) and application program commands (Kitty images)
