@@ -9,7 +9,7 @@ packages=(g++ cmake make zlib1g-dev)
 if [[ ${1:-} != run ]]; then
   packages+=(libgtest-dev libbenchmark-dev tmux libswe-dev swe-basic-data swe-standard-data
     console-setup-linux)
-  packages+=(clang libclang-rt-14-dev)  # libFuzzer for scripts/fuzz.sh
+  packages+=(clang libclang-rt-14-dev)  # scripts/test.sh --clang; libFuzzer for scripts/fuzz.sh
   packages+=(dpkg-dev file groff-base)  # the Debian package (dpkg-shlibdeps) and the man page check
 fi
 
