@@ -27,19 +27,6 @@ constexpr double kDeepPathAhead = 2.8, kDeepPathBehind = 2.9;
 constexpr double kPathAhead = 2.3, kPathBehind = 2.4;
 constexpr double kWingBack = 0.4, kWingSpan = 0.15, kNotchBack = 0.15;
 
-std::string dateLabel(const EclipseCircumstances& circumstances) {
-  const int month = circumstances.maxDateMonth;
-  const std::string_view monthText =
-      month >= 1 && month <= 12 ? canon::monthAbbreviations[static_cast<std::size_t>(month)]
-                                : std::string_view("???");
-  std::string text = console::numberText(circumstances.maxDateYear);
-  text += ' ';
-  text += monthText;
-  text += ' ';
-  text += console::numberText(circumstances.maxDateDay).substr(1);
-  return text;
-}
-
 std::string leadingBlanksRemoved(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
@@ -53,6 +40,19 @@ std::string magnitudeLabel(const canon::EclipseRecord& record) {
 }
 
 }  // namespace
+
+std::string maximumDateLabel(const EclipseCircumstances& circumstances) {
+  const int month = circumstances.maxDateMonth;
+  const std::string_view monthText =
+      month >= 1 && month <= 12 ? canon::monthAbbreviations[static_cast<std::size_t>(month)]
+                                : std::string_view("???");
+  std::string text = console::numberText(circumstances.maxDateYear);
+  text += ' ';
+  text += monthText;
+  text += ' ';
+  text += console::numberText(circumstances.maxDateDay).substr(1);
+  return text;
+}
 
 bool isDeepEclipse(std::string_view umbralMagnitudeText) {
   return canon::readCanonNumber(umbralMagnitudeText) >= static_cast<double>(0.4f);
@@ -81,7 +81,7 @@ graphics::Picture eclipsePicture(const canon::EclipseRecord& record,
   picture.drawLine(-3.5, 0, 3.5, 0, kAxisColor, graphics::kGuides);
   picture.drawLine(0, -2.5, 0, 2.5, kAxisColor, graphics::kGuides);
   picture.drawText(1, 38, "north", kAxisColor);
-  picture.drawText(2, 1, dateLabel(circumstances), kLabelColor);
+  picture.drawText(2, 1, maximumDateLabel(circumstances), kLabelColor);
   picture.drawText(2, 63, magnitudeLabel(record), kLabelColor);
 
   // Every length in units of the umbra's radius at the maximum.
@@ -137,18 +137,22 @@ graphics::Picture eclipsePicture(const canon::EclipseRecord& record,
   return picture;
 }
 
-void drawEclipse(console::Console& console, const canon::EclipseRecord& record,
-                 const EclipseCircumstances& circumstances, double deltaT) {
+void showPictureUntilEnter(console::Console& console, const graphics::Picture& picture) {
   console.setColor(kNoticeColor);
   console.writeLine("      After the drawing is completed, press the Enter key to continue");
   console.pauseBeforePicture(3);
   console.setColor(kForeground);
 
   console.enterGraphics();
-  console.showPicture(eclipsePicture(record, circumstances, deltaT));
+  console.showPicture(picture);
   console.setColor(0);
   console.waitForEnter("");
   console.leaveGraphics();
+}
+
+void drawEclipse(console::Console& console, const canon::EclipseRecord& record,
+                 const EclipseCircumstances& circumstances, double deltaT) {
+  showPictureUntilEnter(console, eclipsePicture(record, circumstances, deltaT));
 }
 
 }  // namespace umbrarium::eclipse

@@ -2,6 +2,7 @@
 // the sky seen from the Earth's centre: north up, west to the right.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "canon/record.h"
@@ -40,8 +41,16 @@ double eclipticSlope(double julianDayMax, double deltaT);
 graphics::Picture eclipsePicture(const canon::EclipseRecord& record,
                                  const EclipseCircumstances& circumstances, double deltaT);
 
-// The notice, the pause (the terminal asked what it can show), the drawing
+// The UT date of the maximum as the drawing and the map show it: the year
+// with a leading blank when not negative, the month's abbreviation and the
+// day, as " 2007 Aug 28".
+std::string maximumDateLabel(const EclipseCircumstances& circumstances);
+
+// The notice, the pause (the terminal asked what it can show), the picture
 // until Enter, and the return to a cleared text screen.
+void showPictureUntilEnter(console::Console& console, const graphics::Picture& picture);
+
+// The drawing of the eclipse, shown by showPictureUntilEnter.
 void drawEclipse(console::Console& console, const canon::EclipseRecord& record,
                  const EclipseCircumstances& circumstances, double deltaT);
 

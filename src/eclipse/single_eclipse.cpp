@@ -11,6 +11,7 @@
 #include "console/numbers.h"
 #include "eclipse/drawing.h"
 #include "eclipse/magnitude_dialogue.h"
+#include "eclipse/world_map.h"
 
 namespace umbrarium::eclipse {
 
@@ -158,7 +159,7 @@ Step optionMenu(console::Console& console, SingleEclipseState& state) {
   console.writeLine("");
   writeAtZone(console, "D - Drawing                      N - Next eclipse");
   writeAtZone(console, "M - Magnitude at a given time    O - Other eclipse");
-  writeAtZone(console, "X - Exit (return to main menu)");
+  writeAtZone(console, "X - Exit (return to main menu)   W - World map");
   console.writeLine("");
   console.nextZone();
   const std::string answer = console::upperCase(console.askText("Your Choice = "));
@@ -168,6 +169,10 @@ Step optionMenu(console::Console& console, SingleEclipseState& state) {
   }
   if (answer == "M") {
     magnitudeAtTimeDialogue(console, state.record, state.deltaT);
+    return Step::OptionMenu;
+  }
+  if (answer == "W") {
+    showWorldMap(console, state.record, state.circumstances, state.deltaT);
     return Step::OptionMenu;
   }
   if (answer == "N") {

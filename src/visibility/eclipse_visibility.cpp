@@ -148,6 +148,9 @@ std::vector<std::vector<GeoPoint>> horizonCurve(const MoonAtInstant& moon, doubl
       distance += altitude;
       point = pointAtDistance(centre, azimuth, distance);
     }
+    // An instant whose sky cannot be computed (a Delta T beyond all
+    // reason) has no curve.
+    if (!std::isfinite(point.longitudeEast) || !std::isfinite(point.latitude)) return {};
     curve.push_back(point);
   }
   curve.push_back(curve.front());

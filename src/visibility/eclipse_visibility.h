@@ -58,7 +58,8 @@ ParallelVisibility parallelVisibility(std::span<const MoonAtInstant> moons, doub
 EclipseVisibility visibilityOnParallel(const ParallelVisibility& parallel, double longitudeEast);
 
 // The place that has the Moon at the zenith (topocentric altitude 90
-// degrees, to 1e-6 degree), longitude in -180 to 180.
+// degrees, to 1e-6 degree), longitude in -180 to 180; not finite when the
+// Moon's place is not.
 GeoPoint subLunarPoint(const MoonAtInstant& moon);
 
 // The places where the Moon's centre is on the horizon at the instant: a
@@ -66,7 +67,8 @@ GeoPoint subLunarPoint(const MoonAtInstant& moon);
 // within 1e-6 degree of 0, one point for every `stepDegrees` of direction
 // from the sub-lunar point. It is cut where it crosses the antimeridian, so
 // that each piece runs within -180 to 180 of longitude; the cut points lie on
-// the edge, on the chord between the two points about it.
+// the edge, on the chord between the two points about it. No piece when the
+// Moon's place at the instant is not a finite number.
 std::vector<std::vector<GeoPoint>> horizonCurve(const MoonAtInstant& moon,
                                                 double stepDegrees = 1.0);
 

@@ -52,10 +52,10 @@ const std::string kZone(14, ' ');
 const std::string kUnderline(75, '_');
 const std::string kOfferMenu = "\n" + kZone + "Y - Yes\n" + kZone + "N - Next eclipse\n" + kZone +
                                "O - Other eclipse\n\n" + kZone + "Your Choice = ? ";
-const std::string kOptionMenu = "\n" + kZone +
-                                "D - Drawing                      N - Next eclipse\n" + kZone +
-                                "M - Magnitude at a given time    O - Other eclipse\n" + kZone +
-                                "X - Exit (return to main menu)\n\n" + kZone + "Your Choice = ? ";
+const std::string kOptionMenu =
+    "\n" + kZone + "D - Drawing                      N - Next eclipse\n" + kZone +
+    "M - Magnitude at a given time    O - Other eclipse\n" + kZone +
+    "X - Exit (return to main menu)   W - World map\n\n" + kZone + "Your Choice = ? ";
 
 TEST(SingleEclipse, YearBoundsAndTheFirstOffer) {
   CanonFolder folder(smallCanon());
@@ -192,8 +192,8 @@ TEST(SingleEclipse, NegativeProposalKeepsItsSign) {
 TEST(SingleEclipse, OptionMenuAnswers) {
   CanonFolder folder(smallCanon());
   // Accept the last eclipse; N at the end of the file keeps it; M and 99; D
-  // and Enter; then x leaves.
-  ScriptedConsole screen(keys({"2008", "Y", "*", "n", "m", "99", "d", "", "x", "after"}));
+  // and Enter; w and Enter; then x leaves.
+  ScriptedConsole screen(keys({"2008", "Y", "*", "n", "m", "99", "d", "", "w", "", "x", "after"}));
   runSingleEclipseOption(*screen.console);
   const std::string all = screen.transcript();
   // N at the end: no beep, the message between two empty lines, the menu again.
@@ -207,8 +207,14 @@ TEST(SingleEclipse, OptionMenuAnswers) {
                      "      After the drawing is completed, press the Enter key to continue\n"),
             std::string::npos)
       << all;
-  EXPECT_EQ(screen.terminal->pictures.size(), 1u);
-  // After the drawing: a cleared text screen with the option menu alone.
+  // The map comes with the drawing's notice and pause, and leaves the same way.
+  EXPECT_NE(all.find(kOptionMenu + "w\n"
+                                   "      After the drawing is completed, press the Enter key "
+                                   "to continue\n"),
+            std::string::npos)
+      << all;
+  EXPECT_EQ(screen.terminal->pictures.size(), 2u);
+  // After the drawing and the map: a cleared text screen with the option menu alone.
   EXPECT_EQ(screen.row(1), "");
   EXPECT_EQ(screen.row(2), kZone + "D - Drawing                      N - Next eclipse");
   EXPECT_EQ(screen.row(6), kZone + "Your Choice = ? x");

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@
 #include "canon/instants.h"
 #include "canon/record.h"
 #include "eclipse/circumstances.h"
+#include "eclipse/coastlines.h"
+#include "graphics/cells.h"
+#include "graphics/output.h"
+#include "graphics/palette.h"
+#include "graphics/picture.h"
+#include "graphics/raster.h"
+#include "support/image_decoders.h"
+#include "support/png_writer.h"
 #include "support/test_support.h"
 #include "visibility/eclipse_visibility.h"
 #include "visibility/moon_altitude.h"
@@ -55,7 +64,7 @@ struct MapOfEclipse {
       : record(r),
         deltaT(std::floor(canon::deltaTSeconds(r.year, r.month) + 0.5)),
         circumstances(computeCircumstances(r, deltaT)),
-        moons(visibility::moonAtInstants(r, deltaT, visibilityInstants(circumstances))) {}
+        picture(worldMapPicture(r, circumstances, deltaT)) {}
 
   // The pixel of a `width` x `height` picture that holds the place, and its
   // centre in the map's world coordinates.
@@ -74,16 +83,27 @@ struct MapOfEclipse {
              kMapTop - (row + 0.5) * (kMapTop - kMapBottom) / height}};
   }
 
+  // The verdict that the map's shading shows at the pixel of the place.
   EclipseVisibility verdictAt(GeoPoint place, int width, int height) const {
     const Pixel pixel = pixelOf(place, width, height);
-    return visibility::visibilityOnParallel(
-        visibility::parallelVisibility(moons, pixel.centre.latitude), pixel.centre.longitudeEast);
+    const int color = shade().colorAt(pixel.centre.longitudeEast, pixel.centre.latitude);
+    EXPECT_TRUE(color == kWholeColor || color == kPartlyColor || color == kNoneColor) << color;
+    return color == kWholeColor    ? EclipseVisibility::Whole
+           : color == kPartlyColor ? EclipseVisibility::Partly
+                                   : EclipseVisibility::None;
+  }
+
+  const graphics::Shade& shade() const {
+    for (const graphics::Element& element : picture.elements()) {
+      if (const auto* shade = std::get_if<graphics::Shade>(&element)) return *shade;
+    }
+    throw std::runtime_error("the map has no shading");
   }
 
   canon::EclipseRecord record;
   double deltaT;
   EclipseCircumstances circumstances;
-  std::vector<MoonAtInstant> moons;
+  graphics::Picture picture;
 };
 
 // Option 2's verdict for a place: the altitudes of its list at the maximum
@@ -226,6 +246,145 @@ TEST(WorldMap, TotalEclipseOf2000January21) {
                                             {"Buenos Aires", -58.4, -34.6, whole},
                                             {"Santiago", -70.7, -33.5, whole},
                                         });
+}
+
+// The part of a terminal output from the first `start` to the end of the
+// first `end` after it, both included.
+std::string between(const std::string& output, const std::string& start, const std::string& end) {
+  const std::size_t from = output.find(start);
+  const std::size_t to = output.find(end, from == std::string::npos ? 0 : from + start.size());
+  if (from == std::string::npos || to == std::string::npos) return {};
+  return output.substr(from, to + end.size() - from);
+}
+
+// One round trip per output: the Kitty and Sixel images decode back to the
+// map rendered at the size that fits the text area, and the braille picture
+// carries the shading as the background of its cells, the coastlines as
+// dots and the labels as text.
+TEST(WorldMap, EachOutputShowsTheMapAtItsOwnSize) {
+  const MapOfEclipse map(recordOfDate(2007, 8, 28));
+  const graphics::Picture picture = worldMapPicture(map.record, map.circumstances, map.deltaT);
+
+  graphics::PictureTarget kitty{graphics::PictureFormat::Kitty, 1280, 768};
+  const graphics::PixelSize kittySize = graphics::picturePixelSize(kitty);
+  const graphics::Raster kittyRaster =
+      graphics::rasterise(picture, kittySize.width, kittySize.height);
+  const std::string kittyOutput = graphics::pictureOutput(picture, kitty);
+  const testing::DecodedKitty kittyImage =
+      testing::decodeKitty(kittyOutput.substr(kittyOutput.find("\x1b_G")));
+  ASSERT_EQ(kittyImage.width, kittySize.width);
+  ASSERT_EQ(kittyImage.height, kittySize.height);
+  long kittyDifferences = 0;
+  for (int y = 0; y < kittyImage.height; ++y) {
+    for (int x = 0; x < kittyImage.width; ++x) {
+      const graphics::Rgb& want =
+          graphics::kPalette[static_cast<std::size_t>(kittyRaster.pixel(x, y))];
+      const std::size_t at = (static_cast<std::size_t>(y) * kittyImage.width + x) * 3;
+      kittyDifferences += kittyImage.rgb[at] != want.red || kittyImage.rgb[at + 1] != want.green ||
+                          kittyImage.rgb[at + 2] != want.blue;
+    }
+  }
+  EXPECT_EQ(kittyDifferences, 0);
+
+  graphics::PictureTarget sixel{graphics::PictureFormat::Sixel, 640, 384};
+  const graphics::PixelSize sixelSize = graphics::picturePixelSize(sixel);
+  const int width = sixelSize.width, height = sixelSize.height;
+  const graphics::Raster sixelRaster = graphics::rasterise(picture, width, height);
+  const testing::DecodedSixel sixelImage =
+      testing::decodeSixel(between(graphics::pictureOutput(picture, sixel), "\x1bP", "\x1b\\"));
+  ASSERT_EQ(sixelImage.width, width);
+  ASSERT_EQ(sixelImage.height, height);
+  long sixelDifferences = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      sixelDifferences +=
+          sixelImage.registers[static_cast<std::size_t>(y) * width + x] != sixelRaster.pixel(x, y);
+    }
+  }
+  EXPECT_EQ(sixelDifferences, 0);
+  std::printf("Kitty image %dx%d, Sixel image %dx%d decoded back\n", kittySize.width,
+              kittySize.height, width, height);
+  // The shading is there: the whole eclipse over the central Pacific, none
+  // of it over Africa.
+  EXPECT_EQ(sixelRaster.pixel(static_cast<int>((-150.0 + 180) / 360 * width),
+                              static_cast<int>((135.0 - 5) / 270 * height)),
+            kWholeColor);
+  EXPECT_EQ(sixelRaster.pixel(static_cast<int>((20.0 + 180) / 360 * width),
+                              static_cast<int>((135.0 - 5) / 270 * height)),
+            kNoneColor);
+
+  // The braille picture: 64 columns of 2 dots by 24 rows of 4, centred in 80.
+  const graphics::CellPicture cells = graphics::braillePicture(picture, 80, 24);
+  EXPECT_EQ(graphics::pictureOutput(picture, graphics::PictureTarget{}),
+            graphics::cellPictureText(cells, 1));
+  const auto cellOf = [&](double longitudeEast, double latitude) {
+    const int column = 8 + static_cast<int>((longitudeEast + 180) / 360 * 128) / 2 + 1;
+    const int row = static_cast<int>((135 - latitude) / 270 * 96) / 4 + 1;
+    return cells.at(row, column);
+  };
+  EXPECT_EQ(cellOf(-150, 5).background, kWholeColor);
+  EXPECT_EQ(cellOf(20, 5).background, kNoneColor);
+  int coastDots = 0;
+  for (const graphics::PictureCell& cell : cells.cells) {
+    coastDots += cell.character > U'\u2800' && cell.character <= U'\u28FF' && cell.color == 2;
+  }
+  EXPECT_GT(coastDots, 200);
+  std::u32string rowTwo;
+  for (int column = 1; column <= 80; ++column) rowTwo += cells.at(2, column).character;
+  EXPECT_NE(rowTwo.find(U"2007 Aug 28"), std::u32string::npos);
+  EXPECT_NE(rowTwo.find(U"Total eclipse"), std::u32string::npos);
+}
+
+// A Delta T typed beyond all reason leaves the Moon's place unknown: the map
+// still shows the coastlines and the labels, no curve and no marker, and no
+// place sees the eclipse.
+TEST(WorldMap, DeltaTBeyondReasonDrawsNoCurve) {
+  const canon::EclipseRecord record = recordOfDate(2007, 8, 28);
+  const double deltaT = std::numeric_limits<double>::infinity();
+  const graphics::Picture picture =
+      worldMapPicture(record, computeCircumstances(record, deltaT), deltaT);
+  int lines = 0, curveLines = 0;
+  for (const graphics::Element& element : picture.elements()) {
+    if (const auto* line = std::get_if<graphics::Line>(&element)) {
+      ++lines;
+      curveLines += line->priority == graphics::kBodies;
+      EXPECT_TRUE(std::isfinite(line->x1) && std::isfinite(line->y1) && std::isfinite(line->x2) &&
+                  std::isfinite(line->y2));
+    }
+    if (const auto* shade = std::get_if<graphics::Shade>(&element)) {
+      EXPECT_EQ(shade->colorAt(-150, 5), kNoneColor);
+      EXPECT_EQ(shade->colorAt(20, 5), kNoneColor);
+    }
+    EXPECT_FALSE(std::holds_alternative<graphics::Circle>(element));
+  }
+  std::size_t coastSegments = 0;
+  for (const CoastLine& line : coastlines()) coastSegments += line.size() - 1;
+  EXPECT_EQ(static_cast<std::size_t>(lines), coastSegments);
+  EXPECT_EQ(curveLines, 0);
+  EXPECT_EQ(picture.labels().back().text, "Total eclipse");
+}
+
+// Maps of a total, a partial and a penumbral eclipse at 640 x 480 and
+// 1280 x 960, written to PNG files to look at.
+TEST(WorldMap, MapsAreWrittenToPngsToLookAt) {
+  struct Case {
+    const char* name;
+    int year, month, day;
+  };
+  const Case cases[] = {{"total_2007_08_28", 2007, 8, 28},
+                        {"partial_2008_08_16", 2008, 8, 16},
+                        {"penumbral_2020_01_10", 2020, 1, 10}};
+  for (const Case& c : cases) {
+    const MapOfEclipse map(recordOfDate(c.year, c.month, c.day));
+    const graphics::Picture picture = worldMapPicture(map.record, map.circumstances, map.deltaT);
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1280, 960}}) {
+      const graphics::Raster raster = graphics::rasterise(picture, width, height);
+      const std::string path = std::string(UMBRARIUM_BINARY_DIR) + "/world_map_" + c.name + "_" +
+                               std::to_string(width) + ".png";
+      ASSERT_TRUE(testing::writePng(raster, path));
+      std::printf("map written to %s\n", path.c_str());
+    }
+  }
 }
 
 }  // namespace
