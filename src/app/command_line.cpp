@@ -46,7 +46,8 @@ program reads one answer a line and prints the screen as plain text:
 NO_COLOR set to a non-empty value shows the screen without colours.
 
 Exit status: 0 at the end (choice 0, Ctrl-D or the end of the input), 1 after
-a stop on a file error, 2 for a wrong command line, 130 after Ctrl-C.
+a stop on a file error, 2 for a wrong command line, 130 after Ctrl-C, and
+128 + N when ended by signal N.
 )";
 
 std::string yearText(double year) {

@@ -136,6 +136,7 @@ TEST(DebianPackage, UnpacksToAProgramThatFindsItsCanon) {
   // Computed by dpkg-shlibdeps from the libraries the program links.
   EXPECT_NE(fields.out.find("libc6 (>= "), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("libstdc++6 (>= "), std::string::npos) << fields.out;
+  EXPECT_NE(fields.out.find("zlib1g (>= "), std::string::npos) << fields.out;
 
   const fs::path root = work.path() / "root";
   const CommandRun unpack = runIn(work.path(), "dpkg-deb -x " + quoted(package.string()) + " root");
