@@ -105,6 +105,15 @@ TEST(PipedAnswers, AMissingCanonFileStopsWithItsReasonAndANonZeroStatus) {
   const std::string stop = "File not found\nHit any key to return to system\n";
   ASSERT_GE(run.output.size(), stop.size());
   EXPECT_EQ(run.output.substr(run.output.size() - stop.size()), stop) << run.output;
+  // Standard error names the file and every place it was looked for: here,
+  // then beside the program's folder as in an install.
+  const fs::path installed =
+      fs::canonical(UMBRARIUM_PROGRAM).parent_path().parent_path() / "share/umbrarium/TENEBRA.TXT";
+  EXPECT_EQ(readBytes(folder.path() / "errors.out"),
+            "umbrarium: File not found: TENEBRA.TXT in " + folder.path().string() +
+                " (No such file or directory)\numbrarium: no canon file; looked in " +
+                (folder.path() / "TENEBRA.TXT").string() + ", " + installed.string() +
+                " (another can be given with --canon FILE)\n");
 }
 
 TEST(PipedAnswers, AListFileNameWithAPathSeparatorStopsTheProgram) {
