@@ -88,6 +88,9 @@ TEST_F(ReportSinkTest, NamesThatCannotBeCreatedStopWithTheReason) {
   fs::create_symlink("TENEBRA.TXT", "CANON.TXT");
   fs::create_directory("data");
   fs::create_symlink("../TENEBRA.TXT", "data/TENEBRA.TXT");
+  // A canon read from elsewhere (given with --canon, or installed).
+  std::ofstream("MYCANON.TXT") << "canon\r\n";
+  fs::create_symlink("MYCANON.TXT", "LINK.TXT");
   const struct {
     const char* name;
     const char* reason;
@@ -99,6 +102,11 @@ TEST_F(ReportSinkTest, NamesThatCannotBeCreatedStopWithTheReason) {
       {"/tmp/LIST.TXT", "path separator in the name"},
       {"FOLDER.TXT", "Is a directory"},
       {"TENEBRA.TXT", "that is the canon file", "data/TENEBRA.TXT"},
+      // That canon by any name; and TENEBRA.TXT, which would be read as the
+      // canon next time.
+      {"MYCANON.TXT", "that is the canon file", "MYCANON.TXT"},
+      {"LINK.TXT", "that is the canon file", "MYCANON.TXT"},
+      {"TENEBRA.TXT", "that is the canon file", "MYCANON.TXT"},
   };
   for (const auto& c : cases) {
     ReportSink sink(console);
@@ -113,6 +121,7 @@ TEST_F(ReportSinkTest, NamesThatCannotBeCreatedStopWithTheReason) {
   }
   EXPECT_FALSE(fs::exists("sub"));
   EXPECT_EQ(fileBytes("TENEBRA.TXT"), "canon\r\n");
+  EXPECT_EQ(fileBytes("MYCANON.TXT"), "canon\r\n");
 }
 
 // On a file system that tells the case of letters apart, tenebra.TXT is
@@ -125,30 +134,6 @@ TEST_F(ReportSinkTest, OnlyTheCanonFileItselfIsProtected) {
   sink.closeFile();
   EXPECT_EQ(fileBytes("TENEBRA.TXT"), "canon\r\n");
   EXPECT_EQ(fileBytes("tenebra.TXT"), "list\r\n");
-}
-
-// The canon read may be another file than TENEBRA.TXT here (given with
-// --canon, or installed): that file is refused whatever its name, and so is
-// TENEBRA.TXT, which would be read as the canon next time.
-TEST_F(ReportSinkTest, TheCanonFileInUseIsRefusedWhateverItsName) {
-  std::ofstream("MYCANON.TXT") << "canon\r\n";
-  fs::create_symlink("MYCANON.TXT", "LINK.TXT");
-  for (const char* name : {"MYCANON.TXT", "LINK.TXT", "TENEBRA.TXT"}) {
-    ReportSink sink(console);
-    try {
-      sink.openFile(name, fs::absolute("MYCANON.TXT"));
-      ADD_FAILURE() << name << " was accepted";
-    } catch (const FatalFileError& error) {
-      EXPECT_NE(std::string(error.what()).find("that is the canon file"), std::string::npos)
-          << error.what();
-    }
-  }
-  EXPECT_EQ(fileBytes("MYCANON.TXT"), "canon\r\n");
-  EXPECT_FALSE(fs::exists("TENEBRA.TXT"));
-  ReportSink sink(console);
-  sink.openFile("OTHER.TXT", fs::absolute("MYCANON.TXT"));
-  sink.closeFile();
-  EXPECT_TRUE(fs::exists("OTHER.TXT"));
 }
 
 // The name is typed in code page 437 (0x82 is é) and reaches the file

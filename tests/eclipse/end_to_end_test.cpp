@@ -49,15 +49,29 @@ void expectAugust2007Contacts(const std::string& output) {
   }
 }
 
-TEST(EndToEnd, PipedRunShowsTheDataAndDrawsNothing) {
-  const fs::path folder = runFolder("piped");
-  std::ofstream(folder / "input.txt") << "3\n2007\nn\ny\n*\nd\n\nm\n10.37\n99\nx\n0\n";
+// The program run in runFolder(`name`) with `answers` piped in: its exit
+// status and its output (standard output and error).
+struct PipedRun {
+  int status = -1;
+  std::string text;
+};
+PipedRun runPiped(const std::string& name, const std::string& answers) {
+  const fs::path folder = runFolder(name);
+  std::ofstream(folder / "input.txt") << answers;
   const std::string command =
       "cd '" + folder.string() + "' && '" + UMBRARIUM_PROGRAM + "' < input.txt > output.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  PipedRun run;
+  run.status = std::system(command.c_str());
   std::stringstream output;
   output << std::ifstream(folder / "output.txt").rdbuf();
-  const std::string text = output.str();
+  run.text = output.str();
+  return run;
+}
+
+TEST(EndToEnd, PipedRunShowsTheDataAndDrawsNothing) {
+  const PipedRun run = runPiped("piped", "3\n2007\nn\ny\n*\nd\n\nm\n10.37\n99\nx\n0\n");
+  ASSERT_EQ(run.status, 0);
+  const std::string& text = run.text;
   EXPECT_NE(text.find("               2007 March 3\n"), std::string::npos) << text;
   EXPECT_NE(text.find("               2007 August 28\n"), std::string::npos);
   EXPECT_NE(text.find("  Proposed value for Delta T (= TD - UT) =  66 seconds"), std::string::npos);
@@ -75,15 +89,10 @@ TEST(EndToEnd, PipedRunShowsTheDataAndDrawsNothing) {
 // offers an eclipse under its canon date, while its data give the date of
 // the maximum; a typed time is moved by one day at most.
 TEST(EndToEnd, TheReadMesExamplesOfDatesAndTypedTimes) {
-  const fs::path folder = runFolder("read-me-examples");
-  std::ofstream(folder / "input.txt")
-      << "3\n-999\ny\n*\no\n2003\nn\ny\n*\nm\n1.19\n25.19\n47.30\n99\nx\n0\n";
-  const std::string command =
-      "cd '" + folder.string() + "' && '" + UMBRARIUM_PROGRAM + "' < input.txt > output.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::stringstream output;
-  output << std::ifstream(folder / "output.txt").rdbuf();
-  const std::string text = output.str();
+  const PipedRun run = runPiped(
+      "read-me-examples", "3\n-999\ny\n*\no\n2003\nn\ny\n*\nm\n1.19\n25.19\n47.30\n99\nx\n0\n");
+  ASSERT_EQ(run.status, 0);
+  const std::string& text = run.text;
   EXPECT_NE(text.find("              -999 March 14\n"), std::string::npos) << text;
   EXPECT_NE(text.find("    Maximum of the eclipse          22:39    197      -999 Mar 13"),
             std::string::npos);
