@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "graphics/cells.h"
+
 namespace umbrarium::console {
 
 namespace {
@@ -26,24 +28,6 @@ constexpr std::array<char32_t, 128> kUpperHalf = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 char32_t unicodeOfCp437(char code) {
@@ -54,7 +38,7 @@ char32_t unicodeOfCp437(char code) {
 }
 
 void appendUtf8OfCp437(std::string& out, std::string_view text) {
-  for (char c : text) appendUtf8(out, unicodeOfCp437(c));
+  for (char c : text) graphics::appendUtf8(out, unicodeOfCp437(c));
 }
 
 std::string utf8OfCp437(std::string_view text) {

@@ -224,8 +224,7 @@ CellPicture strokePicture(const Picture& picture, int columns, int rows) {
   return cells;
 }
 
-std::string utf8(char32_t character) {
-  std::string out;
+void appendUtf8(std::string& out, char32_t character) {
   const auto code = static_cast<std::uint32_t>(character);
   if (code < 0x80) {
     out += static_cast<char>(code);
@@ -242,6 +241,11 @@ std::string utf8(char32_t character) {
     out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
+}
+
+std::string utf8(char32_t character) {
+  std::string out;
+  appendUtf8(out, character);
   return out;
 }
 
@@ -260,7 +264,7 @@ std::string cellPictureText(const CellPicture& cells, int firstRow) {
         out += "\x1b[" + std::to_string(sgrForeground(cell.color)) + "m";
         currentColor = cell.color;
       }
-      out += utf8(cell.character);
+      appendUtf8(out, cell.character);
     }
   }
   out += "\x1b[0m";

@@ -51,7 +51,8 @@ CellPicture strokePicture(const Picture& picture, int columns = 80, int rows = 2
 // at the end.
 std::string cellPictureText(const CellPicture& cells, int firstRow = 1);
 
-// The UTF-8 bytes of one character.
+// The UTF-8 bytes of one character, returned or added to `out`.
 std::string utf8(char32_t character);
+void appendUtf8(std::string& out, char32_t character);
 
 }  // namespace umbrarium::graphics
