@@ -85,6 +85,28 @@ TEST(EndToEnd, PipedRunShowsTheDataAndDrawsNothing) {
   EXPECT_NE(text.find("    magnitude in umbra        1.47"), std::string::npos) << text;
 }
 
+// The world map on a pipe: its labels, each once, in the order of their rows,
+// and no picture.
+TEST(EndToEnd, PipedWorldMapShowsItsLabelsOnly) {
+  const PipedRun run = runPiped("piped-map", "3\n2007\nn\ny\n*\nw\n\nx\n0\n");
+  ASSERT_EQ(run.status, 0);
+  const std::string& text = run.text;
+  const std::size_t map = text.find("Your Choice = ? w\n");
+  ASSERT_NE(map, std::string::npos) << text;
+  const std::string after = text.substr(map);
+  std::size_t at = 0;
+  for (const char* label :
+       {"      After the drawing is completed, press the Enter key to continue\n", " 2007 Aug 28",
+        "Total eclipse\n", "60N\n", "T3", "T1\n", "0\n", "T4", "T2\n", "30S\n", "60S\n",
+        "X - Exit (return to main menu)"}) {
+    const std::size_t found = after.find(label, at);
+    ASSERT_NE(found, std::string::npos) << label << " after " << after.substr(at);
+    at = found;
+  }
+  EXPECT_EQ(text.find("\x1b"), std::string::npos);
+  EXPECT_EQ(text.find("\xE2\xA0"), std::string::npos);
+}
+
 // The examples of the read-me's last pages, on the real canon: option 3
 // offers an eclipse under its canon date, while its data give the date of
 // the maximum; a typed time is moved by one day at most.
