@@ -1,6 +1,7 @@
-// The world map of 2007 Aug 28, computed, rendered and encoded for a text
-// area of 640 x 384 and of 1280 x 768 pixels, as a Kitty image, a Sixel image
-// and the braille picture; the bytes sent are reported as a counter.
+// The world map of 2007 Aug 28, computed, rendered and encoded for text
+// areas of 80 x 24 cells of 640 x 384 and of 1280 x 768 pixels (pictures of
+// 512 x 384 and 1024 x 768), as a Kitty image, a Sixel image and the braille
+// picture; the bytes sent are reported as a counter.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -32,6 +33,7 @@ void worldMap(benchmark::State& state, graphics::PictureFormat format) {
   target.format = format;
   target.areaWidth = static_cast<int>(state.range(0));
   target.areaHeight = static_cast<int>(state.range(1));
+  target.windowRows = graphics::kPictureRows;
   std::size_t bytes = 0;
   for (auto _ : state) {
     const graphics::Picture picture = eclipse::worldMapPicture(record, circumstances, deltaT);
