@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/program.h"
+#include "console/cp437.h"
 
 #ifndef UMBRARIUM_VERSION
 #error "UMBRARIUM_VERSION is set by the build from the project's version"
@@ -56,8 +57,10 @@ std::string yearText(double year) {
   return text.str();
 }
 
+// Arguments and paths are written as printable text: a control character
+// in them cannot reach the terminal.
 CommandLineResult usageError(std::ostream& err, const std::string& problem) {
-  err << kProgramName << ": " << problem << "\n" << kUsage;
+  err << kProgramName << ": " << console::printableUtf8(problem) << "\n" << kUsage;
   return {CommandLineOutcome::ExitError, kUsageErrorStatus};
 }
 
@@ -70,9 +73,10 @@ std::string usageText() {
 std::string versionText(const canon::CanonLocation& canon) {
   std::string text = std::string(kProgramName) + " " + UMBRARIUM_VERSION + "\n";
   if (!canon.found) {
-    return text + "Canon: not found (looked in " + canon::placesText(canon.placesLookedIn) + ")\n";
+    return text + "Canon: not found (looked in " +
+           console::printableUtf8(canon::placesText(canon.placesLookedIn)) + ")\n";
   }
-  const std::string file = canon::placesText({canon.path});
+  const std::string file = console::printableUtf8(canon::placesText({canon.path}));
   const auto summary = canon::summarizeCanon(canon.path);
   if (!summary) return text + "Canon: " + file + " cannot be read\n";
   return text + "Canon: " + std::to_string(summary->eclipseCount) + " eclipses from " +
@@ -121,7 +125,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
   }
   if (canonFile && !settings.canon.found) {
     err << kProgramName << ": File not found: the canon file "
-        << canon::placesText({settings.canon.path}) << " does not exist\n";
+        << console::printableUtf8(canon::placesText({settings.canon.path})) << " does not exist\n";
     return {CommandLineOutcome::ExitError, kFileErrorStatus};
   }
   return {CommandLineOutcome::Continue, 0};

@@ -65,6 +65,7 @@ TEST_F(CommandLineTest, WrongCommandLinesPrintTheUsageOnStandardErrorWithStatus2
     std::string problem;
   } cases[] = {
       {{"--colour"}, "umbrarium: unknown option '--colour'\n"},
+      {{"--\x1b[2J"}, "umbrarium: unknown option '--?[2J'\n"},
       {{"-h"}, "umbrarium: unknown option '-h'\n"},
       {{"--canon"}, "umbrarium: option '--canon' needs a FILE\n"},
       {{"--canon="}, "umbrarium: option '--canon' needs a FILE\n"},
