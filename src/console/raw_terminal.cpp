@@ -178,7 +178,9 @@ class RawTerminal : public Terminal {
   void askPictureAbilities() override {
     flushIfShown();
     replies_ = graphics::TerminalReplies{};
-    writeAll(graphics::kCapabilityQueries.data(), graphics::kCapabilityQueries.size());
+    const std::string_view queries =
+        brailleGlyphs_ ? graphics::kCapabilityQueries : graphics::kCapabilityQueriesWithoutKitty;
+    writeAll(queries.data(), queries.size());
     asked_ = true;
     askedAt_ = std::chrono::steady_clock::now();
   }

@@ -13,6 +13,9 @@ namespace umbrarium::graphics {
 // every terminal answers, so that its reply ends the wait.
 inline constexpr std::string_view kCapabilityQueries =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[c";
+// The same without the Kitty query, for the Linux console, which has no
+// Kitty graphics and would print the query's text.
+inline constexpr std::string_view kCapabilityQueriesWithoutKitty = "\x1b[14t\x1b[c";
 
 struct TerminalReplies {
   bool kittyGraphics = false;  // the Kitty query was answered OK

@@ -426,8 +426,13 @@ TEST(EndToEnd, EachKindOfTerminalGetsItsPictureAtTheEndOfThePause) {
     terminal.replies = kind.replies;
     runThroughOption3(terminal);
     ASSERT_TRUE(terminal.waitForOutput("press the Enter key to continue"));
-    ASSERT_TRUE(terminal.waitForOutput(kQueries));
-    const std::size_t queries = terminal.output().find(kQueries);
+    // The Linux console is not asked about Kitty graphics: it would print
+    // the query.
+    const std::string sent =
+        kind.picture == Expect::Strokes ? kQueries.substr(kQueries.find("\x1b[14t")) : kQueries;
+    ASSERT_TRUE(terminal.waitForOutput(sent));
+    const std::size_t queries = terminal.output().find(sent);
+    EXPECT_EQ(terminal.output().find("a=q") != std::string::npos, kind.picture != Expect::Strokes);
     // The queries go out with the notice, at the start of the pause.
     EXPECT_EQ(terminal.output().rfind("press the Enter key to continue", queries),
               terminal.output().rfind("press the Enter key to continue"));
@@ -439,14 +444,14 @@ TEST(EndToEnd, EachKindOfTerminalGetsItsPictureAtTheEndOfThePause) {
     ASSERT_TRUE(terminal.waitForOutput(end, queries)) << "no picture";
     const std::size_t picture = terminal.output().find(kind.start, queries);
     ASSERT_NE(picture, std::string::npos);
-    const double seconds = std::chrono::duration<double>(terminal.timeOf(kind.start, queries) -
-                                                         terminal.timeOf(kQueries))
-                               .count();
+    const double seconds =
+        std::chrono::duration<double>(terminal.timeOf(kind.start, queries) - terminal.timeOf(sent))
+            .count();
     std::printf("%s: picture %.2f s after the queries, %zu bytes of output\n", kind.name, seconds,
                 terminal.output().size() - picture);
     EXPECT_GT(seconds, 2.9);
     EXPECT_LT(seconds, 3.4);
-    const std::string after = terminal.output().substr(queries + kQueries.size());
+    const std::string after = terminal.output().substr(queries + sent.size());
     EXPECT_EQ(after.find("\x1b_Ga=T") != std::string::npos, kind.picture == Expect::Kitty);
     EXPECT_EQ(after.find("\x1bP0;0;0q") != std::string::npos, kind.picture == Expect::Sixel);
     const std::string screen = terminal.screen.all();
