@@ -1,5 +1,6 @@
 #include "console/cp437.h"
 
+#include <algorithm>
 #include <array>
 
 #include "graphics/cells.h"
@@ -56,36 +57,58 @@ char cp437OfUnicode(char32_t character) {
   return 0;
 }
 
+namespace {
+
+// One character of a UTF-8 text at position i: its value and its length in
+// bytes, or a length of 0 for a byte that does not start a valid character
+// (a stray continuation byte, a cut sequence, an overlong form, a surrogate
+// or a value past U+10FFFF), which then stands alone.
+struct Utf8Character {
+  char32_t value = 0;
+  std::size_t length = 0;
+};
+
+Utf8Character utf8CharacterAt(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  if (lead < 0x80) return {lead, 1};
+  const std::size_t length = lead >= 0xF5   ? 0
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                             : lead >= 0xC2 ? 2
+                                            : 0;
+  if (length == 0 || i + length > text.size()) return {};
+  char32_t value = length == 4 ? (lead & 0x07) : length == 3 ? (lead & 0x0F) : (lead & 0x1F);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return {};
+    value = (value << 6) | (next & 0x3F);
+  }
+  const char32_t least = length == 4 ? 0x10000 : length == 3 ? 0x800 : 0x80;
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {};
+  return {value, length};
+}
+
+}  // namespace
+
 std::string cp437OfUtf8(std::string_view text) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      if (lead == '\t') {
-        out += ' ';
-      } else if (lead >= 32 && lead != 127) {
-        out += static_cast<char>(lead);
-      }
-      ++i;
-      continue;
-    }
-    int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    char32_t c = length == 4 ? (lead & 0x07) : length == 3 ? (lead & 0x0F) : (lead & 0x1F);
-    bool valid = length > 0 && i + length <= text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!valid) {
+    const Utf8Character character = utf8CharacterAt(text, i);
+    if (character.length == 0) {
       out += '?';
       ++i;
       continue;
     }
-    const char code = cp437OfUnicode(c);
-    out += code != 0 ? code : '?';
-    i += static_cast<std::size_t>(length);
+    i += character.length;
+    if (character.value == '\t') {
+      out += ' ';
+    } else if (character.value < 32 || character.value == 127) {
+      continue;  // control codes are dropped
+    } else {
+      const char code = cp437OfUnicode(character.value);
+      out += code != 0 ? code : '?';
+    }
   }
   return out;
 }
@@ -94,34 +117,15 @@ std::string printableUtf8(std::string_view text) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      out += lead >= 32 && lead != 127 ? static_cast<char>(lead) : '?';
-      ++i;
-      continue;
-    }
-    const int length = lead >= 0xF8   ? 0
-                       : lead >= 0xF0 ? 4
-                       : lead >= 0xE0 ? 3
-                       : lead >= 0xC2 ? 2
-                                      : 0;
-    char32_t c = length == 4 ? (lead & 0x07) : length == 3 ? (lead & 0x0F) : (lead & 0x1F);
-    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not valid.
-    const char32_t least = length == 4 ? 0x10000 : length == 3 ? 0x800 : 0x80;
-    if (valid && (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
-    if (!valid || c < 0xA0) {
+    const Utf8Character character = utf8CharacterAt(text, i);
+    const bool control = character.value < 32 || (character.value >= 127 && character.value < 0xA0);
+    if (character.length == 0 || control) {
       out += '?';
-      i += valid ? static_cast<std::size_t>(length) : 1;
+      i += std::max<std::size_t>(character.length, 1);
       continue;
     }
-    out.append(text.substr(i, static_cast<std::size_t>(length)));
-    i += static_cast<std::size_t>(length);
+    out.append(text.substr(i, character.length));
+    i += character.length;
   }
   return out;
 }
