@@ -8,13 +8,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "files/atomic_file.h"
 #include "generator/generate.h"
 
 namespace {
@@ -43,17 +44,16 @@ bool parseInt(std::string_view text, int& value) {
 }
 
 // Writes the file through a temporary beside it, so that a failure never
-// leaves a partial canon.
+// leaves a partial canon; the reason of a failure names the file.
 void writeFile(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot create " + temporary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + temporary);
+  try {
+    umbrarium::files::AtomicFile file(path);
+    file.write(text);
+    file.commit();
+  } catch (const std::system_error& error) {
+    throw std::runtime_error("cannot write " + path + " (" + std::strerror(error.code().value()) +
+                             ")");
   }
-  std::filesystem::rename(temporary, path);
 }
 
 }  // namespace
