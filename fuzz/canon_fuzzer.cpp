@@ -1,6 +1,8 @@
 // Fuzz target: any bytes read as the canon file. Every line goes the way the
 // options take it: judged by year and kind, parsed, its instants found, its
-// row of the list of all eclipses laid out and its Saros member taken.
+// row of the list of all eclipses laid out, its Saros member taken, and its
+// drawing computed and drawn on a small raster and on the braille grid (a
+// crafted line can put the drawing's coordinates anywhere).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,6 +14,10 @@
 #include "canon/delta_t.h"
 #include "canon/instants.h"
 #include "canon/record.h"
+#include "eclipse/circumstances.h"
+#include "eclipse/drawing.h"
+#include "graphics/cells.h"
+#include "graphics/raster.h"
 #include "lists/list_all_eclipses.h"
 #include "saros/saros_series.h"
 
@@ -41,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       static_cast<void>(umbrarium::canon::eclipseInstants(record));
       const double deltaT = umbrarium::canon::deltaTSeconds(record.year, record.month);
       static_cast<void>(umbrarium::lists::allEclipsesLine(record, deltaT));
+      const auto circumstances = umbrarium::eclipse::computeCircumstances(record, deltaT);
+      const auto picture = umbrarium::eclipse::eclipsePicture(record, circumstances, deltaT);
+      static_cast<void>(umbrarium::graphics::rasterise(picture, 64, 48));
+      static_cast<void>(umbrarium::graphics::braillePicture(picture, 16, 6));
     }
   } catch (const umbrarium::canon::CanonFileError&) {
   }
