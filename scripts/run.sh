@@ -9,11 +9,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh" run
 
 build="$root/build/release"
+mkdir -p "$build"
 if [[ ! -f $build/CMakeCache.txt ]]; then
   echo "Configuring the build in ${build#"$root"/}" >&2
   if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DUMBRARIUM_TESTS=OFF \
-    -DUMBRARIUM_BENCHMARKS=OFF >"$root/build/configure.log" 2>&1; then
-    cat "$root/build/configure.log" >&2
+    -DUMBRARIUM_BENCHMARKS=OFF >"$build/configure.log" 2>&1; then
+    cat "$build/configure.log" >&2
     rm -f "$build/CMakeCache.txt"
     echo "The configuration failed; its messages are above." >&2
     exit 1
@@ -38,7 +39,6 @@ show_progress() {
   return 0
 }
 
-mkdir -p "$build"
 if ! cmake --build "$build" -j "$(nproc)" --target umbrarium 2>&1 | tee "$build/build.log" |
   show_progress; then
   cat "$build/build.log" >&2

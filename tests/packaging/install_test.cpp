@@ -144,6 +144,39 @@ TEST(DebianPackage, UnpacksToAProgramThatFindsItsCanon) {
   checkInstalledProgram(root / "usr", root / "usr/bin/umbrarium");
 }
 
+// The README's run command on a tree that has never been built: it says that
+// it configures and builds, then starts the program in run/ beside its copy
+// of the canon; a second start has nothing to build and says nothing.
+TEST(RunCommand, BuildsAFreshTreeThenStartsSilently) {
+  WorkFolder work("umbrarium-fresh", WorkFolder::Current::Stay);
+  const fs::path tree = work.path() / "tree";
+  fs::create_directory(tree);
+  for (const auto& entry : fs::directory_iterator(kSource)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("build", 0) == 0 || name == "run" || name == ".git") continue;
+    fs::copy(entry.path(), tree / name, fs::copy_options::recursive);
+  }
+  const std::string command = "bash " + quoted((tree / "scripts/run.sh").string()) + " --version";
+  const std::string version =
+      "umbrarium " UMBRARIUM_VERSION_TEXT
+      "\nCanon: 14459 eclipses from -1999 to 4000, computed with the Swiss Ephemeris (JPL DE431), "
+      "in " +
+      (fs::canonical(tree) / "run/TENEBRA.TXT").string() + "\n";
+
+  const CommandRun first = runIn(work.path(), command);
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  EXPECT_EQ(first.out, version);
+  EXPECT_NE(first.err.find("Configuring the build in build/release\n"), std::string::npos)
+      << first.err;
+  EXPECT_NE(first.err.find("Building the program in build/release"), std::string::npos)
+      << first.err;
+
+  const CommandRun second = runIn(work.path(), command);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.out, version);
+  EXPECT_EQ(second.err, "");
+}
+
 TEST(ManualPage, IsCleanRoff) {
   if (!haveCommand("groff")) GTEST_SKIP() << "groff is not installed (scripts/deps.sh)";
   WorkFolder work("umbrarium-man", WorkFolder::Current::Stay);
