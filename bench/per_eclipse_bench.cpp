@@ -12,12 +12,12 @@
 
 #include "canon/canon_file.h"
 #include "canon/delta_t.h"
-#include "canon/instants.h"
+#include "sky/instants.h"
 #include "canon/record.h"
 #include "console/console.h"
 #include "console/standard_terminal.h"
 #include "lists/list_all_eclipses.h"
-#include "visibility/moon_altitude.h"
+#include "sky/moon_position.h"
 #include "visibility/places.h"
 #include "visibility/visible_eclipses.h"
 
@@ -80,7 +80,7 @@ BENCHMARK(parseLine);
 
 void instantsOfAnEclipse(benchmark::State& state) {
   perItem(state, canonRecords(), [](const canon::EclipseRecord& record) {
-    benchmark::DoNotOptimize(canon::eclipseInstants(record));
+    benchmark::DoNotOptimize(sky::eclipseInstants(record));
   });
 }
 BENCHMARK(instantsOfAnEclipse);
@@ -96,7 +96,7 @@ BENCHMARK(optionOneLine);
 // The Moon's altitude at five instants of the eclipse (as for a total one).
 void fiveAltitudes(benchmark::State& state) {
   const visibility::Place place = visibility::builtInPlace(19);
-  const visibility::ObserverTerms terms = visibility::observerTerms(place.latitude);
+  const sky::ObserverTerms terms = sky::observerTerms(place.latitude);
   perItem(state, canonRecords(), [&](const canon::EclipseRecord& record) {
     const double deltaT = canon::deltaTSeconds(record.year, record.month);
     bool visible = false;
@@ -109,7 +109,7 @@ BENCHMARK(fiveAltitudes);
 
 void optionTwoLine(benchmark::State& state) {
   const visibility::Place place = visibility::builtInPlace(19);
-  const visibility::ObserverTerms terms = visibility::observerTerms(place.latitude);
+  const sky::ObserverTerms terms = sky::observerTerms(place.latitude);
   perItem(state, canonRecords(), [&](const canon::EclipseRecord& record) {
     benchmark::DoNotOptimize(visibility::visibleEclipseLine(
         record, canon::deltaTSeconds(record.year, record.month), place, terms));

@@ -12,7 +12,7 @@
 
 #include "canon/canon_file.h"
 #include "canon/delta_t.h"
-#include "canon/instants.h"
+#include "sky/instants.h"
 #include "canon/record.h"
 #include "eclipse/circumstances.h"
 #include "eclipse/drawing.h"
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       static_cast<void>(umbrarium::saros::sarosMemberOfLine(line));
       const umbrarium::canon::EclipseRecord record = umbrarium::canon::parseEclipseRecord(line);
       if (record.year != year) __builtin_trap();
-      static_cast<void>(umbrarium::canon::eclipseInstants(record));
+      static_cast<void>(umbrarium::sky::eclipseInstants(record));
       const double deltaT = umbrarium::canon::deltaTSeconds(record.year, record.month);
       static_cast<void>(umbrarium::lists::allEclipsesLine(record, deltaT));
       const auto circumstances = umbrarium::eclipse::computeCircumstances(record, deltaT);

@@ -4,9 +4,10 @@
 #include <string_view>
 
 #include "canon/calendar.h"
-#include "canon/instants.h"
 #include "console/console.h"
 #include "console/numbers.h"
+#include "sky/angles.h"
+#include "sky/instants.h"
 
 namespace umbrarium::eclipse {
 
@@ -28,7 +29,7 @@ ContactInstant contactInstant(const canon::EclipseRecord& record, double t, doub
   return instant;
 }
 
-ContactInstant contactInstant(const canon::EclipseRecord& record, const canon::Contact& contact,
+ContactInstant contactInstant(const canon::EclipseRecord& record, const sky::Contact& contact,
                               double deltaT) {
   if (!contact.found) return ContactInstant{};
   return contactInstant(record, contact.t, contact.lastX, contact.lastY, deltaT);
@@ -60,22 +61,14 @@ std::string kindText(std::int16_t kind) {
   }
 }
 
-double positionAngleDegrees(double x, double y) {
-  if (x == 0) return y < 0 ? 180.0 : 0.0;
-  double angle = std::atan(y / x) / degreesToRadians() - 90;
-  if (x < 0) angle += 180;
-  if (angle < 0) angle += 360;
-  return angle;
-}
-
 std::string angleText(double x, double y) {
-  const double degrees = std::nearbyint(positionAngleDegrees(x, y));  // halves to even
+  const double degrees = std::nearbyint(sky::positionAngleDegrees(x, y));  // halves to even
   const std::string text = "  " + console::numberText(degrees);
   return text.substr(text.size() - 3);
 }
 
 EclipseCircumstances computeCircumstances(const canon::EclipseRecord& record, double deltaT) {
-  const canon::EclipseInstants instants = canon::eclipseInstants(record);
+  const sky::EclipseInstants instants = sky::eclipseInstants(record);
   EclipseCircumstances result;
   result.tMax = instants.tMax;
   result.xAtMax = instants.maxPass.x;

@@ -16,11 +16,6 @@ class Console;
 
 namespace umbrarium::eclipse {
 
-// Degrees to radians: the arc tangent of 1 divided by 45.
-inline double degreesToRadians() {
-  return std::atan(1.0) / 45.0;
-}
-
 struct ContactInstant {
   bool found = false;
   double t = 0;                           // hours from the reference instant (TD)
@@ -45,14 +40,9 @@ struct EclipseCircumstances {
 // The text of an eclipse kind; "Unknown eclipse kind" outside 1 to 4.
 std::string kindText(std::int16_t kind);
 
-// Position angle of the Moon's centre seen from the shadow's centre, degrees
-// counted from the north through the east, from x (degrees, toward the west)
-// and y (degrees, toward the north); 0 <= angle < 360, not rounded. On the
-// line x = 0 it is 0 for y above 0 and 180 for y below 0 (0 at the centre).
-// Method: arc tangent of y / x turned by -90 (or +90 when x < 0).
-double positionAngleDegrees(double x, double y);
-
-// The position angle rounded to whole degrees (halves to even, so 359.5 and
+// The position angle (sky::positionAngleDegrees) of the Moon's centre at x
+// (degrees, toward the west) and y (degrees, toward the north), rounded to
+// whole degrees (halves to even, so 359.5 and
 // more give 360), right-aligned in 3 characters.
 std::string angleText(double x, double y);
 

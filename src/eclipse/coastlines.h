@@ -6,11 +6,11 @@
 #include <span>
 #include <vector>
 
-#include "visibility/eclipse_visibility.h"
+#include "sky/visibility.h"
 
 namespace umbrarium::eclipse {
 
-using CoastLine = std::vector<visibility::GeoPoint>;
+using CoastLine = std::vector<sky::GeoPoint>;
 
 // The lines of a coastline file: the 8 bytes "UMCOAST1", the number of lines,
 // and for each line its number of points and, for each point, the changes of

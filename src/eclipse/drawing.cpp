@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/numbers.h"
 #include "graphics/picture.h"
+#include "sky/angles.h"
 
 namespace umbrarium::eclipse {
 
@@ -33,7 +34,7 @@ std::string leadingBlanksRemoved(std::string_view text) {
 }
 
 std::string magnitudeLabel(const canon::EclipseRecord& record) {
-  if (record.kind == 1 || record.kind == 2) {
+  if (canon::isUmbral(record.kind)) {
     return "Magn. " + leadingBlanksRemoved(record.umbralMagnitudeText);
   }
   return "Magn. (" + record.penumbralMagnitudeText + ")";
@@ -59,9 +60,9 @@ bool isDeepEclipse(std::string_view umbralMagnitudeText) {
 }
 
 double eclipticSlope(double julianDayMax, double deltaT) {
-  const double dr = degreesToRadians();
+  const double dr = sky::kRadiansPerDegree;
   const double t = (julianDayMax - 2451545 + deltaT / 86400) / 36525;
-  const double obliquity = static_cast<double>(23.43929f) - 0.01300417 * t;
+  const double obliquity = sky::meanObliquityDegrees(t);
   const double meanLongitude = canon::floorMod(
       (t / static_cast<double>(3298.15f) + 36000.76983) * t + static_cast<double>(280.466f), 360);
   const double meanAnomaly =
@@ -90,7 +91,7 @@ graphics::Picture eclipsePicture(const canon::EclipseRecord& record,
   const double moonRadius = circumstances.moonRadiusAtMax / unit;
   const double moonX = circumstances.xAtMax / unit;
   const double moonY = circumstances.yAtMax / unit;
-  const double dr = degreesToRadians();
+  const double dr = sky::kRadiansPerDegree;
 
   picture.drawCircle(0, 0, 1, kForeground, graphics::kOutlines);
   for (int step = 1; step <= 120; ++step) {

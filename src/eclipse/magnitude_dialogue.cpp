@@ -6,7 +6,7 @@
 #include "canon/calendar.h"
 #include "console/console.h"
 #include "console/numbers.h"
-#include "eclipse/circumstances.h"
+#include "sky/magnitudes.h"
 
 namespace umbrarium::eclipse {
 
@@ -25,26 +25,6 @@ double hoursFromReference(const canon::EclipseRecord& record, double hoursUT, do
   if (t < -12) t += 24;
   if (t > 12) t -= 24;
   return t;
-}
-
-MagnitudesAtInstant magnitudesAt(const canon::EclipseRecord& record, double t) {
-  const double x = canon::xAt(record, t);
-  const double y = canon::yAt(record, t);
-  const double distance = std::sqrt(x * x + y * y);
-  const double penumbraRadius = canon::penumbraRadiusAt(record, t);
-  const double umbraRadius = canon::umbraRadiusAt(record, t);
-  const double moonRadius = canon::moonRadiusAt(record, t);
-  MagnitudesAtInstant result;
-  result.penumbral = (moonRadius - distance + penumbraRadius) / (2 * moonRadius);
-  result.umbral = (moonRadius - distance + umbraRadius) / (2 * moonRadius);
-  if (x == 0) {
-    result.positionAngle = y < 0 ? 180.0 : 0.0;
-  } else {
-    double angle = std::atan(y / x) / degreesToRadians() + 270;
-    if (x < 0) angle += 180;
-    result.positionAngle = canon::floorMod(angle, 360);
-  }
-  return result;
 }
 
 void magnitudeAtTimeDialogue(console::Console& console, const canon::EclipseRecord& record,
@@ -67,7 +47,7 @@ void magnitudeAtTimeDialogue(console::Console& console, const canon::EclipseReco
     const double typed = console.askNumber("  Time, UT (HH.MMSS)  (99 to return to menu)  = ");
     if (typed == kReturnToMenu) return;
     const double t = hoursFromReference(record, universalHoursOfTypedTime(typed), deltaT);
-    const MagnitudesAtInstant magnitudes = magnitudesAt(record, t);
+    const sky::MagnitudesAtInstant magnitudes = sky::magnitudesAt(record, t);
     console.writeLine("");
     console.writeLine("");
     console::writeUsing(console, "    magnitude in penumbra    ##.####", {magnitudes.penumbral});

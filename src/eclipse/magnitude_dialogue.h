@@ -25,19 +25,6 @@ double universalHoursOfTypedTime(double typed);
 // within 12 hours of the reference instant.
 double hoursFromReference(const canon::EclipseRecord& record, double hoursUT, double deltaT);
 
-struct MagnitudesAtInstant {
-  double penumbral = 0;      // (Lm - D + L1) / (2 Lm), negative outside the penumbra
-  double umbral = 0;         // (Lm - D + L2) / (2 Lm)
-  double positionAngle = 0;  // degrees, 0 <= P < 360, from the north through the east
-};
-
-// The magnitudes in the penumbra and the umbra and the position angle at t
-// hours from the reference instant, the shadow taken as circular: D is the
-// distance of the Moon's centre from the shadow's centre and L1, L2, Lm the
-// radii of the penumbra, the umbra and the Moon (degrees), all from the
-// record's polynomial elements.
-MagnitudesAtInstant magnitudesAt(const canon::EclipseRecord& record, double t);
-
 // The dialogue: asks for times until 99, answering each with the magnitudes
 // and the position angle through their templates.
 void magnitudeAtTimeDialogue(console::Console& console, const canon::EclipseRecord& record,

@@ -10,14 +10,14 @@
 #include "eclipse/coastlines.h"
 #include "eclipse/drawing.h"
 #include "graphics/picture.h"
-#include "visibility/eclipse_visibility.h"
+#include "sky/visibility.h"
 
 namespace umbrarium::eclipse {
 
 namespace {
 
-using visibility::EclipseVisibility;
-using visibility::GeoPoint;
+using sky::EclipseVisibility;
+using sky::GeoPoint;
 
 constexpr int kGridColor = 1;
 constexpr int kGridLabelColor = 8;
@@ -65,7 +65,7 @@ class VisibilityShade {
  public:
   VisibilityShade(const canon::EclipseRecord& record, double deltaT,
                   const std::vector<double>& instants)
-      : moons_(visibility::moonAtInstants(record, deltaT, instants)) {}
+      : moons_(sky::moonAtInstants(record, deltaT, instants)) {}
 
   int colorAt(double longitudeEast, double latitude) {
     if (std::fabs(latitude) > kMapLatitude || longitudeEast < kMapLeft ||
@@ -73,10 +73,10 @@ class VisibilityShade {
       return 0;
     }
     if (!parallel_ || latitude != latitude_) {
-      parallel_ = visibility::parallelVisibility(moons_, latitude);
+      parallel_ = sky::parallelVisibility(moons_, latitude);
       latitude_ = latitude;
     }
-    switch (visibility::visibilityOnParallel(*parallel_, longitudeEast)) {
+    switch (sky::visibilityOnParallel(*parallel_, longitudeEast)) {
       case EclipseVisibility::Whole:
         return kWholeColor;
       case EclipseVisibility::Partly:
@@ -88,8 +88,8 @@ class VisibilityShade {
   }
 
  private:
-  std::vector<visibility::MoonAtInstant> moons_;
-  std::optional<visibility::ParallelVisibility> parallel_;
+  std::vector<sky::MoonAtInstant> moons_;
+  std::optional<sky::ParallelVisibility> parallel_;
   double latitude_ = 0;
 };
 
@@ -201,13 +201,13 @@ graphics::Picture worldMapPicture(const canon::EclipseRecord& record,
   // where the first curve's name stands nearer the middle of the map.
   std::optional<bool> eastSide;
   for (const CurveOfInstant& curve : curvesOf(circumstances)) {
-    const visibility::MoonAtInstant moon = visibility::moonAtInstant(record, deltaT, curve.t);
-    const std::vector<std::vector<GeoPoint>> pieces = visibility::horizonCurve(moon);
+    const sky::MoonAtInstant moon = sky::moonAtInstant(record, deltaT, curve.t);
+    const std::vector<std::vector<GeoPoint>> pieces = sky::horizonCurve(moon);
     for (const std::vector<GeoPoint>& piece : pieces) {
       drawPolyline(picture, piece, kHorizonColor, graphics::kBodies);
     }
     const Crossings crossings =
-        crossingsOf(pieces, curve.labelLatitude, visibility::subLunarPoint(moon).longitudeEast);
+        crossingsOf(pieces, curve.labelLatitude, sky::subLunarPoint(moon).longitudeEast);
     if (!eastSide && crossings.east && crossings.west) {
       eastSide = std::fabs(*crossings.east) < std::fabs(*crossings.west);
     }
@@ -222,7 +222,7 @@ graphics::Picture worldMapPicture(const canon::EclipseRecord& record,
   }
 
   const GeoPoint under =
-      visibility::subLunarPoint(visibility::moonAtInstant(record, deltaT, circumstances.tMax));
+      sky::subLunarPoint(sky::moonAtInstant(record, deltaT, circumstances.tMax));
   if (std::isfinite(under.longitudeEast) && std::isfinite(under.latitude)) {
     picture.drawCircle(under.longitudeEast, under.latitude, kSubLunarRadius, kSubLunarColor,
                        graphics::kBodies);

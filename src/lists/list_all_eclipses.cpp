@@ -2,10 +2,10 @@
 
 #include "canon/canon_file.h"
 #include "canon/delta_t.h"
-#include "canon/instants.h"
+#include "sky/instants.h"
 #include "console/console.h"
 #include "console/report_sink.h"
-#include "lists/period_list.h"
+#include "dialogue/period_list.h"
 
 namespace umbrarium::lists {
 
@@ -30,7 +30,7 @@ const std::string kEmptyCells = repeated(' ', 13) + std::string(kLightBar) + rep
                                 std::string(kLightBar) + repeated(' ', 19);
 
 void writeHeader(console::ReportSink& sink, std::string_view timeScaleName) {
-  writeTimeScaleLines(sink, timeScaleName);
+  dialogue::writeTimeScaleLines(sink, timeScaleName);
   sink.writeLine(Target::Both, kColumnHeads);
   sink.writeLine(Target::Both, kHeadRule);
   sink.writeLine(Target::Both, kEmptyCells);
@@ -45,7 +45,7 @@ bool askDynamicalTime(console::Console& console) {
     if (answer == "U" || answer == "D") {
       return answer == "D";
     }
-    refuseAnswer(console, "Error !", false);
+    dialogue::refuseAnswer(console, "Error !", false);
   }
 }
 
@@ -55,15 +55,15 @@ const std::string kAllEclipsesTemplate = "##### & ## & &    &    &    &    & & &
 
 console::TemplateValues allEclipsesRowValues(const canon::EclipseRecord& record,
                                              double deltaTSeconds) {
-  const canon::EclipseInstants instants = canon::eclipseInstants(record);
+  const sky::EclipseInstants instants = sky::eclipseInstants(record);
   const auto cell = [&](bool found, double t) {
-    return instantCell(record, found, t, deltaTSeconds, kMissingInstant);
+    return dialogue::instantCell(record, found, t, deltaTSeconds, kMissingInstant);
   };
   const canon::CalendarDate date =
-      maximumDate(record, instants.maxSettled, instants.tMax, deltaTSeconds);
+      dialogue::maximumDate(record, instants.maxSettled, instants.tMax, deltaTSeconds);
   return console::TemplateValues{
       date.year,
-      monthCell(date.month),
+      dialogue::monthCell(date.month),
       date.day,
       std::string(kLightBar),
       cell(instants.t1.found, instants.t1.t),
@@ -72,7 +72,7 @@ console::TemplateValues allEclipsesRowValues(const canon::EclipseRecord& record,
       cell(instants.t3.found, instants.t3.t),
       cell(instants.t4.found, instants.t4.t),
       std::string(kLightBar),
-      magnitudeCell(record),
+      dialogue::magnitudeCell(record),
       record.saros,
   };
 }
@@ -83,29 +83,29 @@ std::string allEclipsesLine(const canon::EclipseRecord& record, double deltaTSec
 
 void listAllEclipses(console::Console& console, const std::filesystem::path& canonPath) {
   console.clearScreen();
-  const double firstYear = askFirstYear(console);
-  const double lastYear = askLastYear(console, firstYear);
+  const double firstYear = dialogue::askFirstYear(console);
+  const double lastYear = dialogue::askLastYear(console, firstYear);
   const bool dynamicalTime = askDynamicalTime(console);
   const std::string_view timeScaleName = dynamicalTime ? "Dynamical" : "Universal";
-  const bool umbralOnly = askUmbralOnly(console);
+  const bool umbralOnly = dialogue::askUmbralOnly(console);
   console::ReportSink sink(console);
-  askListFile(console, sink, canonPath);
+  dialogue::askListFile(console, sink, canonPath);
 
   console.clearScreen();
   canon::CanonFile canonFile;
   canonFile.open(canonPath);
   console::keepListAtPromptEnd(sink, [&] {
     int listedCount = 0;
-    scanPeriod(canonFile, firstYear, lastYear, umbralOnly, [&](const canon::EclipseRecord& record) {
+    dialogue::scanPeriod(canonFile, firstYear, lastYear, umbralOnly, [&](const canon::EclipseRecord& record) {
       const double deltaT = dynamicalTime ? 0.0 : canon::deltaTSeconds(record.year, record.month);
       const std::string line = allEclipsesLine(record, deltaT);
       ++listedCount;
       if (listedCount == 1) {
         writeHeader(sink, timeScaleName);
       }
-      writeListLine(sink, line);
+      dialogue::writeListLine(sink, line);
     });
-    closeListScreen(console, listedCount);
+    dialogue::closeListScreen(console, listedCount);
   });
   canonFile.close();
   sink.closeFile();

@@ -54,19 +54,6 @@ Place builtInPlace(int number) {
   return Place{std::string(entry.name), entry.longitude, entry.latitude};
 }
 
-ObserverTerms observerTerms(double latitudeDegrees) {
-  constexpr double kPolarToEquatorialRadius = 0.99664719;
-  const double degreesToRadians = std::atan(1.0) / 45.0;
-  ObserverTerms terms;
-  terms.latitudeRad = latitudeDegrees * degreesToRadians;
-  terms.reducedLatitude = std::atan(kPolarToEquatorialRadius * std::tan(terms.latitudeRad));
-  terms.rhoSinPhi = kPolarToEquatorialRadius * std::sin(terms.reducedLatitude);
-  terms.rhoCosPhi = std::cos(terms.reducedLatitude);
-  terms.sinLatitude = std::sin(terms.latitudeRad);
-  terms.cosLatitude = std::cos(terms.latitudeRad);
-  return terms;
-}
-
 namespace {
 
 constexpr std::string_view kChoicePrompt = "   YOUR CHOICE  (0 to Exit) = ";

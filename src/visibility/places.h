@@ -1,5 +1,5 @@
-// The places of option 2: the 43 built-in places, the place menu, the entry of
-// another place, and the latitude terms that the Moon's altitude needs.
+// The places of option 2: the 43 built-in places, the place menu and the
+// entry of another place.
 #pragma once
 
 #include <array>
@@ -47,24 +47,6 @@ extern const std::array<std::string_view, 15> placeMenuLines;
 
 // The built-in place with menu number 1 to 43.
 Place builtInPlace(int number);
-
-// Latitude terms of an observer at sea level on the reference ellipsoid.
-struct ObserverTerms {
-  double latitudeRad = 0;      // geographic latitude phi, radians
-  double reducedLatitude = 0;  // u = atan(b/a tan phi), radians
-  double rhoSinPhi = 0;        // rho sin phi', equatorial radius = 1
-  double rhoCosPhi = 0;        // rho cos phi'
-  double sinLatitude = 0;      // sin phi
-  double cosLatitude = 0;      // cos phi
-};
-
-// Observer terms from a geographic latitude.
-//   Given: latitude in degrees (positive north). Returns: ObserverTerms, with
-//   rho sin phi' and rho cos phi' in equatorial radii, for height 0.
-//   Method: reduced latitude u with tan u = (b/a) tan phi, b/a = 0.99664719;
-//   rho sin phi' = (b/a) sin u, rho cos phi' = cos u (Meeus, Astronomical
-//   Algorithms, ch. 11).
-ObserverTerms observerTerms(double latitudeDegrees);
 
 // Shows the place menu and reads the choice. Returns false when the user
 // answered 0 (leave option 2); otherwise sets `place` to the chosen place,

@@ -5,11 +5,11 @@
 
 #include "canon/canon_file.h"
 #include "canon/delta_t.h"
-#include "canon/instants.h"
+#include "sky/instants.h"
 #include "console/console.h"
 #include "console/report_sink.h"
-#include "lists/period_list.h"
-#include "visibility/moon_altitude.h"
+#include "dialogue/period_list.h"
+#include "sky/moon_position.h"
 
 namespace umbrarium::visibility {
 
@@ -51,7 +51,7 @@ const std::string kBlankAltitude = "   ";
 void writeHeader(console::ReportSink& sink, const Place& place) {
   sink.tabTo(Target::Both, 18);
   sink.writeLine(Target::Both, kTitle + place.name);
-  lists::writeTimeScaleLines(sink, "Universal");
+  dialogue::writeTimeScaleLines(sink, "Universal");
   sink.writeLine(Target::Both, kColumnHeads);
   sink.writeLine(Target::Both, kHeadRule);
   sink.writeLine(Target::Both, kEmptyCells);
@@ -60,6 +60,16 @@ void writeHeader(console::ReportSink& sink, const Place& place) {
 }  // namespace
 
 const std::string kVisibleEclipsesTemplate = cp437("##### & ## ║&│&║&│&║&│&║&│&║&│&║&│ ###");
+
+double moonAltitude(const canon::EclipseRecord& record, double deltaTSeconds, double t,
+                    const Place& place, const sky::ObserverTerms& terms, bool& visibleFlag) {
+  const double altitude =
+      sky::topocentricAltitude(sky::moonAtInstant(record, deltaTSeconds, t), place.longitude, terms);
+  if (altitude > 0) {
+    visibleFlag = true;
+  }
+  return altitude;
+}
 
 std::string altitudeCell(double altitudeDegrees) {
   if (!std::isfinite(altitudeDegrees)) {
@@ -76,8 +86,8 @@ std::string altitudeCell(double altitudeDegrees) {
 std::optional<console::TemplateValues> visibleEclipseRowValues(const canon::EclipseRecord& record,
                                                                double deltaTSeconds,
                                                                const Place& place,
-                                                               const ObserverTerms& terms) {
-  const canon::EclipseInstants instants = canon::eclipseInstants(record);
+                                                               const sky::ObserverTerms& terms) {
+  const sky::EclipseInstants instants = sky::eclipseInstants(record);
   bool visibleFlag = false;
 
   struct Cells {
@@ -87,7 +97,7 @@ std::optional<console::TemplateValues> visibleEclipseRowValues(const canon::Ecli
   const auto cellsAt = [&](bool found, double t) {
     Cells cells;
     if (found && std::isfinite(t)) {
-      cells.time = lists::instantCell(record, true, t, deltaTSeconds, kBlankInstant);
+      cells.time = dialogue::instantCell(record, true, t, deltaTSeconds, kBlankInstant);
       cells.altitude =
           altitudeCell(moonAltitude(record, deltaTSeconds, t, place, terms, visibleFlag));
     }
@@ -103,22 +113,22 @@ std::optional<console::TemplateValues> visibleEclipseRowValues(const canon::Ecli
     return std::nullopt;
   }
   const canon::CalendarDate date =
-      lists::maximumDate(record, instants.maxSettled, instants.tMax, deltaTSeconds);
+      dialogue::maximumDate(record, instants.maxSettled, instants.tMax, deltaTSeconds);
   return console::TemplateValues{
-      date.year,        lists::monthCell(date.month),
+      date.year,        dialogue::monthCell(date.month),
       date.day,         first.time,
       first.altitude,   second.time,
       second.altitude,  maximum.time,
       maximum.altitude, third.time,
       third.altitude,   last.time,
-      last.altitude,    lists::magnitudeCell(record),
+      last.altitude,    dialogue::magnitudeCell(record),
       record.saros,
   };
 }
 
 std::optional<std::string> visibleEclipseLine(const canon::EclipseRecord& record,
                                               double deltaTSeconds, const Place& place,
-                                              const ObserverTerms& terms) {
+                                              const sky::ObserverTerms& terms) {
   const auto values = visibleEclipseRowValues(record, deltaTSeconds, place, terms);
   if (!values) {
     return std::nullopt;
@@ -132,19 +142,19 @@ void listVisibleEclipses(console::Console& console, PlaceMemory& memory,
   bool firstShow = true;
   while (choosePlace(console, memory, place, firstShow)) {
     firstShow = false;
-    const ObserverTerms terms = observerTerms(place.latitude);
-    const double firstYear = lists::askFirstYear(console);
-    const double lastYear = lists::askLastYear(console, firstYear);
-    const bool umbralOnly = lists::askUmbralOnly(console);
+    const sky::ObserverTerms terms = sky::observerTerms(place.latitude);
+    const double firstYear = dialogue::askFirstYear(console);
+    const double lastYear = dialogue::askLastYear(console, firstYear);
+    const bool umbralOnly = dialogue::askUmbralOnly(console);
     console::ReportSink sink(console);
-    lists::askListFile(console, sink, canonPath);
+    dialogue::askListFile(console, sink, canonPath);
 
     console.clearScreen();
     canon::CanonFile canonFile;
     canonFile.open(canonPath);
     console::keepListAtPromptEnd(sink, [&] {
       int listedCount = 0;
-      lists::scanPeriod(canonFile, firstYear, lastYear, umbralOnly,
+      dialogue::scanPeriod(canonFile, firstYear, lastYear, umbralOnly,
                         [&](const canon::EclipseRecord& record) {
                           const double deltaT = canon::deltaTSeconds(record.year, record.month);
                           const auto line = visibleEclipseLine(record, deltaT, place, terms);
@@ -155,9 +165,9 @@ void listVisibleEclipses(console::Console& console, PlaceMemory& memory,
                           if (listedCount == 1) {
                             writeHeader(sink, place);
                           }
-                          lists::writeListLine(sink, *line);
+                          dialogue::writeListLine(sink, *line);
                         });
-      lists::closeListScreen(console, listedCount);
+      dialogue::closeListScreen(console, listedCount);
     });
     canonFile.close();
     sink.closeFile();

@@ -8,6 +8,7 @@
 #include "canon/canon_file.h"
 #include "canon/record.h"
 #include "console/numbers.h"
+#include "sky/observer.h"
 #include "visibility/places.h"
 
 namespace umbrarium::console {
@@ -21,6 +22,13 @@ namespace umbrarium::visibility {
 // Saros number.
 extern const std::string kVisibleEclipsesTemplate;
 
+// Geometric altitude of the centre of the Moon (degrees, unrounded, no
+// refraction, no dip) for an observer at sea level at the place, t hours of
+// Dynamical Time from the record's reference instant, Delta T in seconds.
+// Raises visibleFlag when the altitude is strictly above 0; never lowers it.
+double moonAltitude(const canon::EclipseRecord& record, double deltaTSeconds, double t,
+                    const Place& place, const sky::ObserverTerms& terms, bool& visibleFlag);
+
 // The altitude cell: the altitude rounded to whole degrees (halves to even),
 // right-aligned in 3 characters, as " 35", "  0", " -5", "-12".
 std::string altitudeCell(double altitudeDegrees);
@@ -32,12 +40,12 @@ std::string altitudeCell(double altitudeDegrees);
 std::optional<console::TemplateValues> visibleEclipseRowValues(const canon::EclipseRecord& record,
                                                                double deltaTSeconds,
                                                                const Place& place,
-                                                               const ObserverTerms& terms);
+                                                               const sky::ObserverTerms& terms);
 
 // The list line (76 characters), or nothing when the eclipse is not visible.
 std::optional<std::string> visibleEclipseLine(const canon::EclipseRecord& record,
                                               double deltaTSeconds, const Place& place,
-                                              const ObserverTerms& terms);
+                                              const sky::ObserverTerms& terms);
 
 // Option 2: the place menu and the list of eclipses visible from the place,
 // again and again until the user answers 0 at the place menu. `memory` is

@@ -1,4 +1,6 @@
 #include "eclipse/circumstances.h"
+#include "sky/angles.h"
+#include "sky/magnitudes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +36,14 @@ TEST(PositionAngle, CountsFromNorthThroughEastOnTheFourAxes) {
       {-0.3, -0.3, 135, "135"},
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(positionAngleDegrees(c.x, c.y), c.degrees, 1e-9) << c.x << "," << c.y;
+    EXPECT_NEAR(sky::positionAngleDegrees(c.x, c.y), c.degrees, 1e-9) << c.x << "," << c.y;
     EXPECT_EQ(angleText(c.x, c.y), c.text) << c.x << "," << c.y;
     // The magnitude dialogue gives the same angle, unrounded.
     LineFields fields;
     fields.x = {c.x, 0, 0, 0};
     fields.y = {c.y, 0, 0, 0};
     const canon::EclipseRecord record = canon::parseEclipseRecord(canonLine(fields));
-    EXPECT_NEAR(magnitudesAt(record, 0).positionAngle, c.degrees, 1e-9) << c.x << "," << c.y;
+    EXPECT_NEAR(sky::magnitudesAt(record, 0).positionAngle, c.degrees, 1e-9) << c.x << "," << c.y;
   }
   // Rounding at the ends of the circle: 359.6 shows as 360, 0.4 as 0.
   EXPECT_EQ(angleText(1, std::tan(89.6 * kDegree)), "360");

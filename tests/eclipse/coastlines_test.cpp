@@ -43,7 +43,7 @@ TEST(Coastlines, BuiltInLinesOutlineTheContinents) {
   for (const Cape& cape : capes) {
     double nearest = 1e9;
     for (const CoastLine& line : lines) {
-      for (const visibility::GeoPoint& point : line) {
+      for (const sky::GeoPoint& point : line) {
         nearest = std::fmin(nearest, std::hypot(point.longitudeEast - cape.longitudeEast,
                                                 point.latitude - cape.latitude));
       }

@@ -1,4 +1,6 @@
 #include "eclipse/magnitude_dialogue.h"
+#include "sky/angles.h"
+#include "sky/magnitudes.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +51,12 @@ TEST(TypedTime, IsTakenWithinTwelveHoursOfTheReferenceInstant) {
 
 TEST(MagnitudesAt, FollowTheDistanceFromTheShadowsCentre) {
   const canon::EclipseRecord record = canon::parseEclipseRecord(canonLine(straightPass(0.1)));
-  const MagnitudesAtInstant atMaximum = magnitudesAt(record, 0);
+  const sky::MagnitudesAtInstant atMaximum = sky::magnitudesAt(record, 0);
   EXPECT_NEAR(atMaximum.penumbral, (0.25 - 0.1 + 1.25) / 0.5, 1e-9);
   EXPECT_NEAR(atMaximum.umbral, (0.25 - 0.1 + 0.7) / 0.5, 1e-9);
   EXPECT_NEAR(atMaximum.positionAngle, 0, 1e-9);
   // Two hours before: 1.1 degrees west; outside the umbra the magnitude is negative.
-  const MagnitudesAtInstant before = magnitudesAt(record, -2);
+  const sky::MagnitudesAtInstant before = sky::magnitudesAt(record, -2);
   const double distance = std::hypot(1.1, 0.1);
   EXPECT_NEAR(before.umbral, (0.25 - distance + 0.7) / 0.5, 1e-9);
   EXPECT_LT(before.umbral, 0);

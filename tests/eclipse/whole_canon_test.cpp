@@ -6,6 +6,8 @@
 #include <string>
 
 #include "canon/delta_t.h"
+#include "sky/angles.h"
+#include "sky/magnitudes.h"
 #include "canon/record.h"
 #include "eclipse/circumstances.h"
 #include "eclipse/magnitude_dialogue.h"
@@ -46,7 +48,7 @@ TEST(WholeCanon, ContactsInOrderAndMagnitudesAtTheMaximumAsStored) {
     const double days = c.julianDayMax - (std::floor(c.julianDayMax - 0.5) + 0.5);
     ASSERT_TRUE(days >= 0 && days < 1) << where;
     // The magnitudes of the dialogue at the maximum are those of the file.
-    const MagnitudesAtInstant m = magnitudesAt(record, c.tMax);
+    const sky::MagnitudesAtInstant m = sky::magnitudesAt(record, c.tMax);
     const double umbralError =
         std::abs(m.umbral - canon::readCanonNumber(record.umbralMagnitudeText));
     const double penumbralError =

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "canon/delta_t.h"
-#include "canon/instants.h"
+#include "sky/instants.h"
 #include "canon/record.h"
 #include "eclipse/circumstances.h"
 #include "eclipse/coastlines.h"
@@ -25,17 +25,17 @@
 #include "support/image_decoders.h"
 #include "support/png_writer.h"
 #include "support/test_support.h"
-#include "visibility/eclipse_visibility.h"
-#include "visibility/moon_altitude.h"
+#include "sky/visibility.h"
+#include "sky/moon_position.h"
 #include "visibility/places.h"
 #include "visibility/visible_eclipses.h"
 
 namespace umbrarium::eclipse {
 namespace {
 
-using visibility::EclipseVisibility;
-using visibility::GeoPoint;
-using visibility::MoonAtInstant;
+using sky::EclipseVisibility;
+using sky::GeoPoint;
+using sky::MoonAtInstant;
 
 // The canon's eclipses whose line number passes `take`.
 template <typename Take>
@@ -111,8 +111,8 @@ struct MapOfEclipse {
 EclipseVisibility optionTwoVerdict(const canon::EclipseRecord& record,
                                    const visibility::Place& place) {
   const double deltaT = canon::deltaTSeconds(record.year, record.month);
-  const visibility::ObserverTerms terms = visibility::observerTerms(place.latitude);
-  const canon::EclipseInstants instants = canon::eclipseInstants(record);
+  const sky::ObserverTerms terms = sky::observerTerms(place.latitude);
+  const sky::EclipseInstants instants = sky::eclipseInstants(record);
   int above = 0, count = 0;
   for (const auto& [found, t] :
        {std::pair{true, instants.tMax}, std::pair{instants.t1.found, instants.t1.t},
@@ -136,13 +136,13 @@ EclipseVisibility optionTwoVerdict(const canon::EclipseRecord& record,
 // curve, and its verdict may go either way.
 bool horizonBetween(const MapOfEclipse& map, const visibility::Place& place, GeoPoint centre) {
   const double deltaT = canon::deltaTSeconds(map.record.year, map.record.month);
-  const visibility::ObserverTerms placeTerms = visibility::observerTerms(place.latitude);
-  const visibility::ObserverTerms centreTerms = visibility::observerTerms(centre.latitude);
+  const sky::ObserverTerms placeTerms = sky::observerTerms(place.latitude);
+  const sky::ObserverTerms centreTerms = sky::observerTerms(centre.latitude);
   for (const double t : visibilityInstants(map.circumstances)) {
-    const double atPlace = visibility::topocentricAltitude(
-        visibility::moonAtInstant(map.record, deltaT, t), place.longitude, placeTerms);
-    const double atCentre = visibility::topocentricAltitude(
-        visibility::moonAtInstant(map.record, map.deltaT, t), -centre.longitudeEast, centreTerms);
+    const double atPlace = sky::topocentricAltitude(
+        sky::moonAtInstant(map.record, deltaT, t), place.longitude, placeTerms);
+    const double atCentre = sky::topocentricAltitude(
+        sky::moonAtInstant(map.record, map.deltaT, t), -centre.longitudeEast, centreTerms);
     if ((atPlace > 0) != (atCentre > 0)) return true;
   }
   return false;

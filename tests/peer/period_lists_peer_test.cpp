@@ -19,9 +19,10 @@
 
 #include "canon/calendar.h"
 #include "canon/delta_t.h"
-#include "canon/instants.h"
+#include "sky/instants.h"
 #include "canon/record.h"
-#include "visibility/moon_altitude.h"
+#include "sky/moon_position.h"
+#include "visibility/visible_eclipses.h"
 #include "visibility/places.h"
 
 namespace umbrarium::peer {
@@ -317,14 +318,14 @@ TEST_F(SwissEphemeris, MoonAltitudeAgreesWithTheEphemeris) {
     if (index++ % 5 != 0 && !recent) continue;
     const double deltaT = canon::deltaTSeconds(record.year, record.month);
     swe_set_delta_t_userdef(deltaT / 86400.0);
-    const canon::EclipseInstants instants = canon::eclipseInstants(record);
+    const sky::EclipseInstants instants = sky::eclipseInstants(record);
     std::vector<double> times = {instants.tMax};
-    for (const canon::Contact* c : {&instants.t1, &instants.t2, &instants.t3, &instants.t4}) {
+    for (const sky::Contact* c : {&instants.t1, &instants.t2, &instants.t3, &instants.t4}) {
       if (c->found) times.push_back(c->t);
     }
     const double jd0 = canon::julianDayOfDate(record.year, record.month, record.day);
     for (const visibility::Place& place : recent ? allPlaces : samplePlaces) {
-      const visibility::ObserverTerms terms = visibility::observerTerms(place.latitude);
+      const sky::ObserverTerms terms = sky::observerTerms(place.latitude);
       for (double t : times) {
         bool visible = false;
         const double ours = visibility::moonAltitude(record, deltaT, t, place, terms, visible);

@@ -12,7 +12,7 @@
 
 #include "canon/calendar.h"
 #include "canon/delta_t.h"
-#include "canon/instants.h"
+#include "sky/instants.h"
 #include "canon/record.h"
 #include "canon_data.h"
 
@@ -71,7 +71,7 @@ TEST(GeneratedCanon, EveryLineSettlesWithTheContactsOfItsKindInChronologicalOrde
     ASSERT_EQ(back.day, r.day);
     ++kindCounts[r.kind];
 
-    const canon::EclipseInstants e = canon::eclipseInstants(r);
+    const sky::EclipseInstants e = sky::eclipseInstants(r);
     ASSERT_TRUE(e.maxSettled);
     // T0 is the whole hour nearest the maximum.
     ASSERT_LE(std::fabs(e.tMax), 0.5 + 1e-3);
@@ -122,7 +122,7 @@ TEST(GeneratedCanon, AnchorsInUniversalTime) {
   const canon::EclipseRecord nov2003 = lineOfDate(2003, 11, 9);
   ASSERT_EQ(nov2003.year, 2003);
   const double deltaT = canon::deltaTSeconds(nov2003.year, nov2003.month);
-  const canon::EclipseInstants e = canon::eclipseInstants(nov2003);
+  const sky::EclipseInstants e = sky::eclipseInstants(nov2003);
   ASSERT_TRUE(e.t1.found);
   EXPECT_EQ(canon::formatHoursMinutes(canon::instantTimeOfDay(nov2003, e.t1.t, deltaT)), "23:33");
   EXPECT_EQ(canon::formatHoursMinutes(canon::instantTimeOfDay(nov2003, e.tMax, deltaT)), "01:19");

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "canon/calendar.h"
-#include "canon/instants.h"
+#include "sky/instants.h"
 #include "canon/record.h"
 #include "canon_data.h"
 #include "generator/generate.h"
@@ -134,7 +134,7 @@ TEST(CanonOnTheEphemeris, MaximumAndUmbralContactsOfTheProgramMatchTheEphemeris)
   for (std::size_t i = 0; i < lines.size(); i += 37) {
     const canon::EclipseRecord r = canon::parseEclipseRecord(lines[i]);
     SCOPED_TRACE(lines[i].substr(0, 38));
-    const canon::EclipseInstants e = canon::eclipseInstants(r);
+    const sky::EclipseInstants e = sky::eclipseInstants(r);
     const double programMaximum = julianDayAt(r, e.tMax);
     // Least distance on the ephemeris: where the rate of D^2 changes sign.
     const auto distanceRate = [&](double jd) {
@@ -153,7 +153,7 @@ TEST(CanonOnTheEphemeris, MaximumAndUmbralContactsOfTheProgramMatchTheEphemeris)
       return std::hypot(g.offset.xDeg, g.offset.yDeg) - (g.umbraRadiusDeg + side * g.moonRadiusDeg);
     };
     struct Check {
-      const canon::Contact& contact;
+      const sky::Contact& contact;
       double side;
       bool before;
     };

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "canon/calendar.h"
-#include "canon/instants.h"
+#include "sky/instants.h"
 #include "canon/record.h"
 #include "canon_data.h"
 #include "generator/ephemeris.h"
@@ -64,7 +64,7 @@ double referenceYear(double jdTT) {
 
 struct CanonEclipse {
   canon::EclipseRecord record;
-  canon::EclipseInstants instants;
+  sky::EclipseInstants instants;
   double maximum = 0;  // Julian Day TT
 };
 
@@ -73,7 +73,7 @@ std::vector<CanonEclipse> canonEclipses() {
   for (const std::string& line : committedCanonLines()) {
     CanonEclipse c;
     c.record = canon::parseEclipseRecord(line);
-    c.instants = canon::eclipseInstants(c.record);
+    c.instants = sky::eclipseInstants(c.record);
     c.maximum = julianDayAt(c.record, c.instants.tMax);
     all.push_back(c);
   }
@@ -173,13 +173,13 @@ TEST(CanonAgainstSwissEphemeris, TypesMagnitudesContactsMaximaAndSaros) {
           << "kind " << c.record.kind << ", library type " << e.type;
       continue;
     }
-    const auto compareContact = [&](const canon::Contact& contact, double library) {
+    const auto compareContact = [&](const sky::Contact& contact, double library) {
       ASSERT_TRUE(contact.found);
       contactSeconds.push_back(std::fabs(julianDayAt(c.record, contact.t) - library) *
                                kSecondsPerDay);
       EXPECT_LE(contactSeconds.back(), 30.0);
     };
-    const canon::EclipseInstants& in = c.instants;
+    const sky::EclipseInstants& in = c.instants;
     const double twentyMinutes = 20.0 / 24.0 / 60.0;
     if (c.record.kind <= 2 && (in.t4.t - in.t1.t) / 24.0 >= twentyMinutes) {
       compareContact(in.t1, e.partialBegin);

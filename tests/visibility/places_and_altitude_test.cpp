@@ -6,7 +6,7 @@
 
 #include "canon/delta_t.h"
 #include "lists/list_test_support.h"
-#include "visibility/moon_altitude.h"
+#include "sky/moon_position.h"
 #include "visibility/places.h"
 #include "visibility/visible_eclipses.h"
 
@@ -16,6 +16,8 @@ namespace {
 using testing::canonLine;
 using testing::cp437;
 using testing::StraightPassage;
+using sky::observerTerms;
+using sky::ObserverTerms;
 
 const double kDegree = std::atan(1.0) / 45.0;
 

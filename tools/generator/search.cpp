@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "canon/calendar.h"
-#include "canon/instants.h"
+#include "sky/instants.h"
 #include "canon/record.h"
 #include "generator/canon_line.h"
 #include "generator/fit.h"
@@ -145,7 +145,7 @@ std::optional<CanonEntry> eclipseOfLunation(const Ephemeris& ephemeris, long lun
   line.penumbralMagnitudeText = "0.000";
   line.umbralMagnitudeText = "-0.0000";
   const canon::EclipseRecord record = canon::parseEclipseRecord(formatCanonLine(line));
-  const canon::MaximumResult maximum = canon::findMaximum(record);
+  const sky::MaximumResult maximum = sky::findMaximum(record);
   if (!maximum.settled) {
     throw std::runtime_error("the maximum of the line for JD " + std::to_string(least->jdTT) +
                              " does not settle");

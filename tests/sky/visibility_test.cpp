@@ -1,7 +1,7 @@
 // Where an eclipse can be seen: the verdicts along a parallel against the
 // altitude of each place, the horizon curve and the sub-lunar point against
 // the altitude they stand for, and the cut at the antimeridian.
-#include "visibility/eclipse_visibility.h"
+#include "sky/visibility.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 
 #include "canon/canon_file.h"
 #include "canon/delta_t.h"
-#include "canon/instants.h"
+#include "sky/instants.h"
 #include "canon/record.h"
 #include "support/test_support.h"
 
-namespace umbrarium::visibility {
+namespace umbrarium::sky {
 namespace {
 
 // Every `step`-th eclipse of the canon from its `first` line, and as many of
@@ -38,9 +38,9 @@ std::vector<canon::EclipseRecord> sampleOfCanon(int first, int step) {
 }
 
 std::vector<double> instantsOf(const canon::EclipseRecord& record) {
-  const canon::EclipseInstants instants = canon::eclipseInstants(record);
+  const sky::EclipseInstants instants = sky::eclipseInstants(record);
   std::vector<double> ts{instants.tMax};
-  for (const canon::Contact* contact : {&instants.t1, &instants.t2, &instants.t3, &instants.t4}) {
+  for (const sky::Contact* contact : {&instants.t1, &instants.t2, &instants.t3, &instants.t4}) {
     if (contact->found) ts.push_back(contact->t);
   }
   return ts;
@@ -52,10 +52,10 @@ double altitudeAt(const MoonAtInstant& moon, GeoPoint point) {
 
 // True when the Moon is within `tolerance` degree of the horizon of the place
 // at one of the instants.
-bool onAHorizon(std::span<const MoonAtInstant> moons, const Place& place, double tolerance) {
+bool onAHorizon(std::span<const MoonAtInstant> moons, const GeoPoint& place, double tolerance) {
   const ObserverTerms terms = observerTerms(place.latitude);
   for (const MoonAtInstant& moon : moons) {
-    if (std::fabs(topocentricAltitude(moon, place.longitude, terms)) < tolerance) return true;
+    if (std::fabs(topocentricAltitude(moon, -place.longitudeEast, terms)) < tolerance) return true;
   }
   return false;
 }
@@ -74,11 +74,11 @@ TEST(EclipseVisibility, ParallelAgreesWithTheAltitudeOfEachPlace) {
   long compared = 0, partly = 0, onHorizon = 0;
   const auto compare = [&](std::span<const MoonAtInstant> moons, double latitude,
                            double longitudeEast, const ParallelVisibility& parallel) {
-    const Place place{"", -longitudeEast, latitude};
+    const GeoPoint place{longitudeEast, latitude};
     const EclipseVisibility verdict = visibilityOnParallel(parallel, longitudeEast);
     ++compared;
     partly += verdict == EclipseVisibility::Partly;
-    if (verdict == visibilityAt(moons, place, observerTerms(latitude))) return;
+    if (verdict == visibilityAt(moons, -longitudeEast, observerTerms(latitude))) return;
     ++onHorizon;
     EXPECT_TRUE(onAHorizon(moons, place, 1e-6))
         << "longitude " << longitudeEast << " latitude " << latitude;
@@ -113,12 +113,11 @@ TEST(EclipseVisibility, VerdictCountsTheInstantsWithTheMoonUp) {
       under.longitudeEast > 0 ? under.longitudeEast - 180 : under.longitudeEast + 180,
       -under.latitude};
   const auto verdict = [&](GeoPoint point) {
-    return visibilityAt(moons, Place{"", -point.longitudeEast, point.latitude},
-                        observerTerms(point.latitude));
+    return visibilityAt(moons, -point.longitudeEast, observerTerms(point.latitude));
   };
   EXPECT_EQ(verdict(under), EclipseVisibility::Whole);
   EXPECT_EQ(verdict(opposite), EclipseVisibility::None);
-  EXPECT_EQ(visibilityAt({}, Place{"", 0, 0}, observerTerms(0)), EclipseVisibility::None);
+  EXPECT_EQ(visibilityAt({}, 0, observerTerms(0)), EclipseVisibility::None);
 }
 
 // Each point of a horizon curve has the Moon on the horizon, and the
@@ -182,4 +181,4 @@ TEST(EclipseVisibility, CutAtTheAntimeridian) {
 }
 
 }  // namespace
-}  // namespace umbrarium::visibility
+}  // namespace umbrarium::sky

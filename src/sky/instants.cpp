@@ -1,10 +1,10 @@
 // The maximum and the contacts with the umbra of one eclipse.
-#include "canon/instants.h"
+#include "sky/instants.h"
 
 #include <cmath>
 #include <optional>
 
-namespace umbrarium::canon {
+namespace umbrarium::sky {
 
 namespace {
 
@@ -13,22 +13,29 @@ namespace {
 // squared speed.
 PassValues passValuesAt(const EclipseRecord& record, double t) {
   PassValues v;
-  v.x = xAt(record, t);
-  v.y = yAt(record, t);
-  v.xRate = xRateAt(record, t);
-  v.yRate = yRateAt(record, t);
+  v.x = canon::xAt(record, t);
+  v.y = canon::yAt(record, t);
+  v.xRate = canon::xRateAt(record, t);
+  v.yRate = canon::yRateAt(record, t);
   v.nSquared = v.xRate * v.xRate + v.yRate * v.yRate;
   return v;
 }
 
-// Radius sum L(t) of a contact: umbra plus Moon for T1 and T4, umbra minus
-// Moon for T2 and T3, degrees.
-enum class RadiusSum { Outer, Inner };
+// Radius sum L(t) of a contact, degrees: umbra plus Moon for T1 and T4,
+// umbra minus Moon for T2 and T3, penumbra plus Moon for P1 and P4.
+enum class RadiusSum { Outer, Inner, Penumbral };
 
 double radiusSumAt(const EclipseRecord& record, RadiusSum sum, double t) {
-  const double umbra = umbraRadiusAt(record, t);
-  const double moon = moonRadiusAt(record, t);
-  return sum == RadiusSum::Outer ? umbra + moon : umbra - moon;
+  const double moon = canon::moonRadiusAt(record, t);
+  switch (sum) {
+    case RadiusSum::Outer:
+      return canon::umbraRadiusAt(record, t) + moon;
+    case RadiusSum::Inner:
+      return canon::umbraRadiusAt(record, t) - moon;
+    case RadiusSum::Penumbral:
+      break;
+  }
+  return canon::penumbraRadiusAt(record, t) + moon;
 }
 
 // Half the time, in hours, that a Moon moving in a straight line with the
@@ -118,7 +125,9 @@ MaximumResult findMaximum(const EclipseRecord& record) {
 }
 
 // Contacts of the Moon's disk with the umbra: T1 and T4 (distance = umbra +
-// Moon) for kinds 1 and 2, T2 and T3 (distance = umbra - Moon) for kind 1.
+// Moon) for kinds 1 and 2, T2 and T3 (distance = umbra - Moon) for kind 1;
+// and with the penumbra, P1 and P4 (distance = penumbra + Moon), for every
+// kind.
 // Given: the record, tMax and the last pass of the maximum's iteration.
 // Returns: each contact with its t in hours and the x, y (degrees) of its
 // last pass; found is false for a contact the kind does not have, or whose
@@ -128,8 +137,14 @@ MaximumResult findMaximum(const EclipseRecord& record) {
 // until the step is at most kIterationTolerance hours.
 ContactsResult findContacts(const EclipseRecord& record, double tMax, const PassValues& maxPass) {
   ContactsResult result;
-  const bool total = record.kind == static_cast<std::int16_t>(EclipseKind::Total);
-  const bool partial = record.kind == static_cast<std::int16_t>(EclipseKind::Partial);
+  const std::optional<double> penumbral =
+      halfChord(maxPass, radiusSumAt(record, RadiusSum::Penumbral, tMax));
+  if (penumbral) {
+    result.p1 = refineContact(record, RadiusSum::Penumbral, -1, tMax - *penumbral);
+    result.p4 = refineContact(record, RadiusSum::Penumbral, +1, tMax + *penumbral);
+  }
+  const bool total = record.kind == static_cast<std::int16_t>(canon::EclipseKind::Total);
+  const bool partial = record.kind == static_cast<std::int16_t>(canon::EclipseKind::Partial);
   if (!total && !partial) {
     return result;  // penumbral (or no known kind): the maximum only
   }
@@ -166,7 +181,9 @@ EclipseInstants eclipseInstants(const EclipseRecord& record) {
   instants.t2 = contacts.t2;
   instants.t3 = contacts.t3;
   instants.t4 = contacts.t4;
+  instants.p1 = contacts.p1;
+  instants.p4 = contacts.p4;
   return instants;
 }
 
-}  // namespace umbrarium::canon
+}  // namespace umbrarium::sky

@@ -1,11 +1,13 @@
-// The maximum and the contacts with the umbra of one eclipse, from the
-// record's polynomial elements. Times are hours from the reference instant,
-// Dynamical Time.
+// The maximum, the contacts with the umbra and the contacts with the
+// penumbra of one eclipse, from the record's polynomial elements. Times are
+// hours from the reference instant, Dynamical Time.
 #pragma once
 
 #include "canon/record.h"
 
-namespace umbrarium::canon {
+namespace umbrarium::sky {
+
+using canon::EclipseRecord;
 
 // An iteration ends when its last correction is at most this (hours); the
 // constant is single precision.
@@ -33,6 +35,7 @@ struct EclipseInstants {
   // the last estimate and no contact is sought.
   bool maxSettled = true;
   Contact t1, t2, t3, t4;  // T1 and T4 for kinds 1 and 2, T2 and T3 for kind 1
+  Contact p1, p4;          // first and last contact with the penumbra, every kind
 };
 
 struct MaximumResult {
@@ -43,15 +46,17 @@ struct MaximumResult {
 
 struct ContactsResult {
   Contact t1, t2, t3, t4;
+  Contact p1, p4;
 };
 
 // The instant of least distance of the Moon's centre from the shadow's centre.
 MaximumResult findMaximum(const EclipseRecord& record);
-// The contacts of the record's kind, started from the maximum's last pass;
-// a contact whose path misses its circle or whose iteration does not settle
-// is not found.
+// The contacts of the record's kind, started from the maximum's last pass:
+// with the umbra for kinds 1 and 2, with the penumbra for every kind. A
+// contact whose path misses its circle or whose iteration does not settle is
+// not found.
 ContactsResult findContacts(const EclipseRecord& record, double tMax, const PassValues& maxPass);
 // findMaximum, then findContacts when the maximum settled.
 EclipseInstants eclipseInstants(const EclipseRecord& record);
 
-}  // namespace umbrarium::canon
+}  // namespace umbrarium::sky

@@ -1,20 +1,13 @@
-#include "visibility/eclipse_visibility.h"
+#include "sky/visibility.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "canon/calendar.h"
+#include "sky/angles.h"
 
-namespace umbrarium::visibility {
+namespace umbrarium::sky {
 
 namespace {
-
-const double kDegreesToRadians = std::atan(1.0) / 45.0;
-
-// Longitude brought into -180 (included) to 180 (excluded), degrees.
-double normalLongitude(double degrees) {
-  return canon::floorMod(degrees + 180.0, 360.0) - 180.0;
-}
 
 EclipseVisibility verdictOfCount(std::size_t aboveCount, std::size_t instantCount) {
   if (aboveCount == 0) return EclipseVisibility::None;
@@ -24,7 +17,7 @@ EclipseVisibility verdictOfCount(std::size_t aboveCount, std::size_t instantCoun
 // The point at angular distance `distance` (degrees) from `centre` in the
 // direction `azimuth` (degrees from the north through the east), on a sphere.
 GeoPoint pointAtDistance(const GeoPoint& centre, double azimuth, double distance) {
-  const double dr = kDegreesToRadians;
+  const double dr = kRadiansPerDegree;
   const double sinCentre = std::sin(centre.latitude * dr);
   const double cosCentre = std::cos(centre.latitude * dr);
   const double sinLatitude = sinCentre * std::cos(distance * dr) +
@@ -34,7 +27,7 @@ GeoPoint pointAtDistance(const GeoPoint& centre, double azimuth, double distance
                            std::atan2(std::sin(azimuth * dr) * std::sin(distance * dr) * cosCentre,
                                       std::cos(distance * dr) - sinCentre * sinLatitude) /
                                dr;
-  return {normalLongitude(longitude), latitude / dr};
+  return {normalLongitudeDegrees(longitude), latitude / dr};
 }
 
 double altitudeAt(const MoonAtInstant& moon, const GeoPoint& point) {
@@ -51,11 +44,11 @@ std::vector<MoonAtInstant> moonAtInstants(const canon::EclipseRecord& record, do
   return moons;
 }
 
-EclipseVisibility visibilityAt(std::span<const MoonAtInstant> moons, const Place& place,
+EclipseVisibility visibilityAt(std::span<const MoonAtInstant> moons, double longitudeWest,
                                const ObserverTerms& terms) {
   std::size_t above = 0;
   for (const MoonAtInstant& moon : moons) {
-    if (topocentricAltitude(moon, place.longitude, terms) > 0) ++above;
+    if (topocentricAltitude(moon, longitudeWest, terms) > 0) ++above;
   }
   return verdictOfCount(above, moons.size());
 }
@@ -108,7 +101,7 @@ ParallelVisibility parallelVisibility(std::span<const MoonAtInstant> moons, doub
 EclipseVisibility visibilityOnParallel(const ParallelVisibility& parallel, double longitudeEast) {
   std::size_t above = 0;
   for (const ParallelVisibility::Arc& arc : parallel.arcs) {
-    const double hourAngle = normalLongitude(arc.hourAngleAtGreenwich + longitudeEast);
+    const double hourAngle = normalLongitudeDegrees(arc.hourAngleAtGreenwich + longitudeEast);
     if (std::fabs(hourAngle) <= arc.halfWidth) ++above;
   }
   return verdictOfCount(above, parallel.arcs.size());
@@ -119,14 +112,14 @@ GeoPoint subLunarPoint(const MoonAtInstant& moon) {
   // 90 - |latitude - topocentric declination|: the latitude that equals the
   // topocentric declination seen from it. A few passes settle it, since the
   // parallax changes that declination by less than a degree.
-  GeoPoint point{normalLongitude(moon.rightAscension - moon.apparentSidereal),
-                 moon.declination / kDegreesToRadians};
+  GeoPoint point{normalLongitudeDegrees(moon.rightAscension - moon.apparentSidereal),
+                 degreesOf(moon.declination)};
   for (int pass = 0; pass < 8; ++pass) {
     const ObserverTerms terms = observerTerms(point.latitude);
     const double declination =
         std::atan((std::sin(moon.declination) - terms.rhoSinPhi * moon.sinParallax) /
                   (std::cos(moon.declination) - terms.rhoCosPhi * moon.sinParallax));
-    point.latitude = declination / kDegreesToRadians;
+    point.latitude = degreesOf(declination);
   }
   return point;
 }
@@ -189,4 +182,4 @@ std::vector<std::vector<GeoPoint>> cutAtAntimeridian(std::span<const GeoPoint> l
   return pieces;
 }
 
-}  // namespace umbrarium::visibility
+}  // namespace umbrarium::sky

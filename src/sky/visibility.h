@@ -2,7 +2,8 @@
 // above the horizon at all, some or none of the eclipse's instants; the same
 // for a whole row of places along a parallel; the horizon curve of an
 // instant; and the point that has the Moon at the zenith. Every decision is
-// the sign of the Moon's altitude of option 2 (moonAltitude).
+// the sign of the Moon's geometric altitude (topocentricAltitude) at the
+// maximum and the contacts with the umbra.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,10 @@
 #include <vector>
 
 #include "canon/record.h"
-#include "visibility/moon_altitude.h"
-#include "visibility/places.h"
+#include "sky/moon_position.h"
+#include "sky/observer.h"
 
-namespace umbrarium::visibility {
+namespace umbrarium::sky {
 
 // How much of an eclipse a place sees, judged at the eclipse's instants (the
 // maximum and the contacts it has): the Moon above the horizon (altitude
@@ -32,8 +33,9 @@ struct GeoPoint {
 std::vector<MoonAtInstant> moonAtInstants(const canon::EclipseRecord& record, double deltaTSeconds,
                                           std::span<const double> instants);
 
-// The verdict for one place from the altitudes at the given instants.
-EclipseVisibility visibilityAt(std::span<const MoonAtInstant> moons, const Place& place,
+// The verdict for one place (longitude in degrees, positive west) from the
+// altitudes at the given instants.
+EclipseVisibility visibilityAt(std::span<const MoonAtInstant> moons, double longitudeWest,
                                const ObserverTerms& terms);
 
 // Where the Moon is above the horizon along one parallel at each instant.
@@ -77,4 +79,4 @@ std::vector<std::vector<GeoPoint>> horizonCurve(const MoonAtInstant& moon,
 // on the edge at each side of the cut.
 std::vector<std::vector<GeoPoint>> cutAtAntimeridian(std::span<const GeoPoint> line);
 
-}  // namespace umbrarium::visibility
+}  // namespace umbrarium::sky

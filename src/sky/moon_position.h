@@ -1,11 +1,11 @@
-// The altitude of the Moon's centre above the horizon of a place, at an
-// instant of an eclipse, from the Moon's elements in the canon record.
+// The Moon's place in the sky of a place on the Earth, at an instant of an
+// eclipse, from the Moon's elements in the canon record.
 #pragma once
 
 #include "canon/record.h"
-#include "visibility/places.h"
+#include "sky/observer.h"
 
-namespace umbrarium::visibility {
+namespace umbrarium::sky {
 
 // What the altitude needs of one instant, whatever the place: the Earth's
 // rotation and the Moon's geocentric place.
@@ -26,21 +26,23 @@ struct MoonAtInstant {
 //   equinoxes from the main term of the nutation (Meeus ch. 22).
 MoonAtInstant moonAtInstant(const canon::EclipseRecord& record, double deltaTSeconds, double t);
 
-// The place's part of the altitude: the geometric altitude in degrees of the
-// centre of the Moon, unrounded, for an observer at sea level at
-// `longitudeWest` (degrees, positive west) with the given latitude terms.
+// The Moon's centre in the sky of a place: geometric (no refraction, no dip).
+struct HorizontalPlace {
+  double altitude = 0;  // degrees above the horizon
+  double azimuth = 0;   // degrees from the north through the east, 0 to 360
+};
+
+// The place's part: the topocentric altitude and azimuth of the centre of
+// the Moon for an observer at sea level at `longitudeWest` (degrees,
+// positive west) with the given latitude terms.
 //   Method: the rigorous parallax in right ascension and declination (Meeus
-//   eq. 40.2, 40.3) and the altitude from the hour angle (Meeus eq. 13.6).
+//   eq. 40.2, 40.3), then the altitude and azimuth from the topocentric hour
+//   angle (Meeus eq. 13.5, 13.6, the azimuth counted from the north).
+HorizontalPlace topocentricPlace(const MoonAtInstant& moon, double longitudeWest,
+                                 const ObserverTerms& terms);
+
+// The altitude alone: topocentricPlace(...).altitude, in degrees, unrounded.
 double topocentricAltitude(const MoonAtInstant& moon, double longitudeWest,
                            const ObserverTerms& terms);
 
-// Geometric altitude of the centre of the Moon for an observer at sea level:
-// topocentricAltitude(moonAtInstant(record, deltaTSeconds, t), ...).
-//   Given: as moonAtInstant, and the place (longitude in degrees, positive
-//   west) with its observer terms.
-//   Returns: the altitude in degrees, unrounded (no refraction, no dip).
-//   Raises visibleFlag when the altitude is strictly above 0; never lowers it.
-double moonAltitude(const canon::EclipseRecord& record, double deltaTSeconds, double t,
-                    const Place& place, const ObserverTerms& terms, bool& visibleFlag);
-
-}  // namespace umbrarium::visibility
+}  // namespace umbrarium::sky

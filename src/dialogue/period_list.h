@@ -15,7 +15,7 @@
 #include "console/console.h"
 #include "console/report_sink.h"
 
-namespace umbrarium::lists {
+namespace umbrarium::dialogue {
 
 inline constexpr double kFirstCanonYear = -1999;
 inline constexpr double kLastCanonYear = 4000;
@@ -189,4 +189,4 @@ inline void closeListScreen(console::Console& console, int listedCount) {
   console.setColor(kTextColor);
 }
 
-}  // namespace umbrarium::lists
+}  // namespace umbrarium::dialogue

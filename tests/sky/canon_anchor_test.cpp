@@ -11,11 +11,13 @@
 #include "canon/calendar.h"
 #include "canon/canon_file.h"
 #include "canon/delta_t.h"
-#include "canon/instants.h"
+#include "sky/instants.h"
 #include "canon/record.h"
 
-namespace umbrarium::canon {
+namespace umbrarium::sky {
 namespace {
+
+using namespace umbrarium::canon;
 
 class CommittedCanonTest : public ::testing::Test {
  protected:
@@ -93,4 +95,4 @@ TEST_F(CommittedCanonTest, TotalEclipseOf2007August28InSaros128) {
 }
 
 }  // namespace
-}  // namespace umbrarium::canon
+}  // namespace umbrarium::sky

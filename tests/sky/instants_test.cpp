@@ -1,5 +1,5 @@
 // The maximum and the contacts with the umbra, on records of known geometry.
-#include "canon/instants.h"
+#include "sky/instants.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <functional>
 
-namespace umbrarium::canon {
+namespace umbrarium::sky {
 namespace {
+
+using namespace umbrarium::canon;
 
 constexpr double kUmbra = 0.70;  // degrees
 constexpr double kMoon = 0.26;   // degrees
@@ -280,4 +282,4 @@ TEST(FindContacts, AContactThatDoesNotSettleIsNotFound) {
 }
 
 }  // namespace
-}  // namespace umbrarium::canon
+}  // namespace umbrarium::sky

@@ -1,0 +1,24 @@
+// A place on the Earth as the Moon's altitude needs it: the latitude terms of
+// an observer at sea level on the reference ellipsoid.
+#pragma once
+
+namespace umbrarium::sky {
+
+struct ObserverTerms {
+  double latitudeRad = 0;      // geographic latitude phi, radians
+  double reducedLatitude = 0;  // u = atan(b/a tan phi), radians
+  double rhoSinPhi = 0;        // rho sin phi', equatorial radius = 1
+  double rhoCosPhi = 0;        // rho cos phi'
+  double sinLatitude = 0;      // sin phi
+  double cosLatitude = 0;      // cos phi
+};
+
+// Observer terms from a geographic latitude.
+//   Given: latitude in degrees (positive north). Returns: ObserverTerms, with
+//   rho sin phi' and rho cos phi' in equatorial radii, for height 0.
+//   Method: reduced latitude u with tan u = (b/a) tan phi, b/a = 0.99664719;
+//   rho sin phi' = (b/a) sin u, rho cos phi' = cos u (Meeus, Astronomical
+//   Algorithms, ch. 11).
+ObserverTerms observerTerms(double latitudeDegrees);
+
+}  // namespace umbrarium::sky
