@@ -3,42 +3,58 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <span>
 #include <string>
+#include <tuple>
+
+#include "canon/line_layout.h"
 
 namespace umbrarium::canon {
 
 namespace {
 
-// Columns (from 1) and widths of the fields of a canon line.
-struct FieldColumns {
-  int column;
-  int width;
-};
-
-constexpr FieldColumns kYear{1, 5};
-constexpr FieldColumns kMonth{7, 2};
-constexpr FieldColumns kDay{10, 2};
-constexpr FieldColumns kKind{14, 1};
-constexpr FieldColumns kPenumbralMagnitude{17, 5};
-constexpr FieldColumns kUmbralMagnitude{23, 7};
-constexpr FieldColumns kSaros{31, 3};
-constexpr FieldColumns kReferenceHour{36, 2};
-
-constexpr double kScale7 = 10000000.0;
-constexpr double kScale8 = 100000000.0;
-
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-std::string_view field(std::string_view line, FieldColumns columns) {
-  return canonField(line, columns.column, columns.width);
+std::string_view field(std::string_view line, const LineField& f) {
+  return canonField(line, f.column, f.width);
 }
 
-double number(std::string_view line, FieldColumns columns) {
-  return readCanonNumber(field(line, columns));
+double number(std::string_view line, const LineField& f) {
+  return readCanonNumber(field(line, f));
 }
+
+// A coefficient's value: a scaled field holds whole units of its last decimal.
+double coefficient(std::string_view line, const LineField& f) {
+  const double value = number(line, f);
+  return f.scaled ? value / powerOfTen(f.decimals) : value;
+}
+
+// The polynomial elements of a record, in the order of their fields.
+std::array<std::span<double>, 8> elementsOf(EclipseRecord& r) {
+  return {r.x,
+          r.y,
+          r.penumbraRadius,
+          r.umbraRadius,
+          r.moonRadius,
+          r.moonRightAscension,
+          r.moonDeclination,
+          r.moonParallax};
+}
+
+static_assert(std::tuple_size_v<decltype(EclipseRecord::x)> +
+                      std::tuple_size_v<decltype(EclipseRecord::y)> +
+                      std::tuple_size_v<decltype(EclipseRecord::penumbraRadius)> +
+                      std::tuple_size_v<decltype(EclipseRecord::umbraRadius)> +
+                      std::tuple_size_v<decltype(EclipseRecord::moonRadius)> +
+                      std::tuple_size_v<decltype(EclipseRecord::moonRightAscension)> +
+                      std::tuple_size_v<decltype(EclipseRecord::moonDeclination)> +
+                      std::tuple_size_v<decltype(EclipseRecord::moonParallax)> ==
+                  kCoefficientCount,
+              "one coefficient field for each coefficient of a record");
 
 // A number rounded to the nearest integer, halves to the even neighbour,
 // held in 16 bits (values beyond the range are held at its ends).
@@ -121,52 +137,28 @@ std::string_view canonField(std::string_view line, int column, int width) {
 }
 
 double canonLineYear(std::string_view line) {
-  return number(line, kYear);
+  return number(line, kYearField);
 }
 
 std::int16_t canonLineKind(std::string_view line) {
-  return roundedInt16(number(line, kKind));
+  return roundedInt16(number(line, kKindField));
 }
 
 EclipseRecord parseEclipseRecord(std::string_view line) {
   EclipseRecord r;
-  r.year = number(line, kYear);
-  r.month = roundedInt16(number(line, kMonth));
-  r.day = number(line, kDay);
-  r.kind = roundedInt16(number(line, kKind));
-  r.penumbralMagnitudeText = std::string(field(line, kPenumbralMagnitude));
-  r.umbralMagnitudeText = std::string(field(line, kUmbralMagnitude));
-  r.saros = number(line, kSaros);
-  r.referenceHour = number(line, kReferenceHour);
+  r.year = number(line, kYearField);
+  r.month = roundedInt16(number(line, kMonthField));
+  r.day = number(line, kDayField);
+  r.kind = roundedInt16(number(line, kKindField));
+  r.penumbralMagnitudeText = std::string(field(line, kPenumbralMagnitudeField));
+  r.umbralMagnitudeText = std::string(field(line, kUmbralMagnitudeField));
+  r.saros = number(line, kSarosField);
+  r.referenceHour = number(line, kReferenceHourField);
 
-  r.x[0] = number(line, {40, 10});
-  r.x[1] = number(line, {51, 10});
-  r.x[2] = number(line, {62, 5}) / kScale7;
-  r.x[3] = number(line, {68, 5}) / kScale8;
-  r.y[0] = number(line, {74, 10});
-  r.y[1] = number(line, {85, 10});
-  r.y[2] = number(line, {96, 5}) / kScale7;
-  r.y[3] = number(line, {102, 5}) / kScale8;
-
-  r.penumbraRadius[0] = number(line, {108, 8});
-  r.penumbraRadius[1] = number(line, {117, 5}) / kScale7;
-  r.penumbraRadius[2] = number(line, {123, 5}) / kScale8;
-  r.umbraRadius[0] = number(line, {129, 8});
-  r.umbraRadius[1] = number(line, {138, 5}) / kScale7;
-  r.umbraRadius[2] = number(line, {144, 5}) / kScale8;
-  r.moonRadius[0] = number(line, {150, 8});
-  r.moonRadius[1] = number(line, {159, 5}) / kScale7;
-  r.moonRadius[2] = number(line, {165, 4}) / kScale8;
-
-  r.moonRightAscension[0] = number(line, {170, 9});
-  r.moonRightAscension[1] = number(line, {180, 7});
-  r.moonRightAscension[2] = number(line, {188, 9});
-  r.moonDeclination[0] = number(line, {198, 9});
-  r.moonDeclination[1] = number(line, {208, 8});
-  r.moonDeclination[2] = number(line, {217, 9});
-  r.moonParallax[0] = number(line, {227, 8});
-  r.moonParallax[1] = number(line, {236, 9});
-  r.moonParallax[2] = number(line, {246, 4}) / kScale8;
+  std::size_t index = 0;
+  for (const std::span<double> element : elementsOf(r)) {
+    for (double& c : element) c = coefficient(line, kCoefficientFields[index++]);
+  }
   return r;
 }
 

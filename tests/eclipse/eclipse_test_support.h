@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "canon/line_layout.h"
 #include "console/console.h"
 #include "console/scripted_terminal.h"
 #include "graphics/picture.h"
@@ -29,62 +31,37 @@ struct LineFields {
   std::array<double, 3> rightAscension{}, declination{}, parallax{0.9, 0, 0};
 };
 
-// Puts `text` right-aligned into the columns from `column` (counted from 1).
-inline void putField(std::string& line, int column, int width, const std::string& text) {
-  const std::string field =
-      text.size() >= static_cast<std::size_t>(width)
-          ? text.substr(0, static_cast<std::size_t>(width))
-          : std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-  line.replace(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(width), field);
+// A text cut or padded with blanks on the right to the width of its field.
+inline std::string leftAligned(const std::string& text, const canon::LineField& field) {
+  const auto width = static_cast<std::size_t>(field.width);
+  return (text + std::string(width, ' ')).substr(0, width);
 }
 
-inline std::string fixed(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
-}
-
-inline std::string scaled(double value, double factor) {
-  return std::to_string(static_cast<long long>(std::llround(value * factor)));
-}
-
-// A canon line in the file's column layout.
+// A canon line in the file's column layout, each coefficient rounded to the
+// grid of its field.
 inline std::string canonLine(const LineFields& f) {
-  std::string line(249, ' ');
-  putField(line, 1, 5, std::to_string(f.year));
-  putField(line, 7, 2, std::to_string(f.month));
-  putField(line, 10, 2, std::to_string(f.day));
-  putField(line, 14, 1, std::to_string(f.kind));
-  line.replace(16, 5, (f.penumbralMagnitude + "     ").substr(0, 5));
-  line.replace(22, 7, (f.umbralMagnitude + "       ").substr(0, 7));
-  putField(line, 31, 3, std::to_string(f.saros));
-  putField(line, 36, 2, std::to_string(f.referenceHour));
-  putField(line, 40, 10, fixed(f.x[0], 7));
-  putField(line, 51, 10, fixed(f.x[1], 7));
-  putField(line, 62, 5, scaled(f.x[2], 1e7));
-  putField(line, 68, 5, scaled(f.x[3], 1e8));
-  putField(line, 74, 10, fixed(f.y[0], 7));
-  putField(line, 85, 10, fixed(f.y[1], 7));
-  putField(line, 96, 5, scaled(f.y[2], 1e7));
-  putField(line, 102, 5, scaled(f.y[3], 1e8));
-  putField(line, 108, 8, fixed(f.penumbraRadius[0], 6));
-  putField(line, 117, 5, scaled(f.penumbraRadius[1], 1e7));
-  putField(line, 123, 5, scaled(f.penumbraRadius[2], 1e8));
-  putField(line, 129, 8, fixed(f.umbraRadius[0], 6));
-  putField(line, 138, 5, scaled(f.umbraRadius[1], 1e7));
-  putField(line, 144, 5, scaled(f.umbraRadius[2], 1e8));
-  putField(line, 150, 8, fixed(f.moonRadius[0], 6));
-  putField(line, 159, 5, scaled(f.moonRadius[1], 1e7));
-  putField(line, 165, 4, scaled(f.moonRadius[2], 1e8));
-  putField(line, 170, 9, fixed(f.rightAscension[0], 5));
-  putField(line, 180, 7, fixed(f.rightAscension[1], 5));
-  putField(line, 188, 9, fixed(f.rightAscension[2], 5));
-  putField(line, 198, 9, fixed(f.declination[0], 5));
-  putField(line, 208, 8, fixed(f.declination[1], 5));
-  putField(line, 217, 9, fixed(f.declination[2], 5));
-  putField(line, 227, 8, fixed(f.parallax[0], 6));
-  putField(line, 236, 9, fixed(f.parallax[1], 6));
-  putField(line, 246, 4, scaled(f.parallax[2], 1e8));
+  std::string line = canon::blankCanonLine();
+  canon::placeField(line, canon::kYearField, std::to_string(f.year));
+  canon::placeField(line, canon::kMonthField, std::to_string(f.month));
+  canon::placeField(line, canon::kDayField, std::to_string(f.day));
+  canon::placeField(line, canon::kKindField, std::to_string(f.kind));
+  canon::placeField(line, canon::kPenumbralMagnitudeField,
+                    leftAligned(f.penumbralMagnitude, canon::kPenumbralMagnitudeField));
+  canon::placeField(line, canon::kUmbralMagnitudeField,
+                    leftAligned(f.umbralMagnitude, canon::kUmbralMagnitudeField));
+  canon::placeField(line, canon::kSarosField, std::to_string(f.saros));
+  canon::placeField(line, canon::kReferenceHourField, std::to_string(f.referenceHour));
+  const std::array<std::span<const double>, 8> elements{
+      f.x,           f.y,       f.penumbraRadius, f.umbraRadius, f.moonRadius, f.rightAscension,
+      f.declination, f.parallax};
+  std::size_t i = 0;
+  for (const std::span<const double> element : elements) {
+    for (const double value : element) {
+      const canon::LineField& field = canon::kCoefficientFields[i++];
+      const long long units = std::llround(value * canon::powerOfTen(field.decimals));
+      canon::placeField(line, field, canon::coefficientText(field, units));
+    }
+  }
   return line;
 }
 

@@ -5,16 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "canon/line_layout.h"
 #include "canon/record.h"
 #include "console/console.h"
 #include "console/scripted_terminal.h"
@@ -92,58 +94,33 @@ struct StraightPassage {
   double parallax = 0.95;
 };
 
-// Puts `text` right-aligned in the `width` columns starting at `column`.
-inline void putField(std::string& line, int column, int width, const std::string& text) {
-  if (static_cast<int>(text.size()) > width) throw std::runtime_error("field too wide: " + text);
-  if (static_cast<int>(line.size()) < column - 1 + width) line.resize(column - 1 + width, ' ');
-  line.replace(static_cast<std::size_t>(column - 1 + width) - text.size(), text.size(), text);
-}
-
-inline std::string fixed(double value, int decimals) {
-  std::ostringstream out;
-  out.setf(std::ios::fixed);
-  out.precision(decimals);
-  out << value;
-  return out.str();
-}
-
 // The canon line of a straight passage, in the file's column layout.
 inline std::string canonLine(const StraightPassage& e) {
-  std::string line(249, ' ');
-  putField(line, 1, 5, std::to_string(e.year));
-  putField(line, 7, 2, std::to_string(e.month));
-  putField(line, 10, 2, std::to_string(e.day));
-  putField(line, 14, 1, std::to_string(e.kind));
-  putField(line, 17, 5, e.penumbralMagnitude);
-  putField(line, 23, 7, e.umbralMagnitude);
-  putField(line, 31, 3, std::to_string(e.saros));
-  putField(line, 36, 2, std::to_string(e.referenceHour));
-  putField(line, 40, 10, fixed(-e.speed * e.tMax, 7));  // x0
-  putField(line, 51, 10, fixed(e.speed, 7));            // x1
-  putField(line, 62, 5, "0");
-  putField(line, 68, 5, "0");
-  putField(line, 74, 10, fixed(e.yAtMaximum, 7));  // y0
-  putField(line, 85, 10, fixed(0, 7));
-  putField(line, 96, 5, "0");
-  putField(line, 102, 5, "0");
-  putField(line, 108, 8, fixed(e.penumbraRadius, 6));
-  putField(line, 117, 5, "0");
-  putField(line, 123, 5, "0");
-  putField(line, 129, 8, fixed(e.umbraRadius, 6));
-  putField(line, 138, 5, "0");
-  putField(line, 144, 5, "0");
-  putField(line, 150, 8, fixed(e.moonRadius, 6));
-  putField(line, 159, 5, "0");
-  putField(line, 165, 4, "0");
-  putField(line, 170, 9, fixed(e.rightAscension, 5));
-  putField(line, 180, 7, fixed(0, 5));
-  putField(line, 188, 9, fixed(0, 6));
-  putField(line, 198, 9, fixed(e.declination, 5));
-  putField(line, 208, 8, fixed(0, 5));
-  putField(line, 217, 9, fixed(0, 6));
-  putField(line, 227, 8, fixed(e.parallax, 6));
-  putField(line, 236, 9, fixed(0, 6));
-  putField(line, 246, 4, "0");
+  std::string line = canon::blankCanonLine();
+  canon::placeField(line, canon::kYearField, std::to_string(e.year));
+  canon::placeField(line, canon::kMonthField, std::to_string(e.month));
+  canon::placeField(line, canon::kDayField, std::to_string(e.day));
+  canon::placeField(line, canon::kKindField, std::to_string(e.kind));
+  canon::placeField(line, canon::kPenumbralMagnitudeField, e.penumbralMagnitude);
+  canon::placeField(line, canon::kUmbralMagnitudeField, e.umbralMagnitude);
+  canon::placeField(line, canon::kSarosField, std::to_string(e.saros));
+  canon::placeField(line, canon::kReferenceHourField, std::to_string(e.referenceHour));
+  // Every element constant but x, which grows at the speed.
+  std::array<double, canon::kCoefficientCount> values{};
+  values[canon::kXIndex] = -e.speed * e.tMax;
+  values[canon::kXIndex + 1] = e.speed;
+  values[canon::kYIndex] = e.yAtMaximum;
+  values[canon::kPenumbraIndex] = e.penumbraRadius;
+  values[canon::kUmbraIndex] = e.umbraRadius;
+  values[canon::kMoonRadiusIndex] = e.moonRadius;
+  values[canon::kRightAscensionIndex] = e.rightAscension;
+  values[canon::kDeclinationIndex] = e.declination;
+  values[canon::kParallaxIndex] = e.parallax;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const canon::LineField& field = canon::kCoefficientFields[i];
+    const long long units = std::llround(values[i] * canon::powerOfTen(field.decimals));
+    canon::placeField(line, field, canon::coefficientText(field, units));
+  }
   return line;
 }
 

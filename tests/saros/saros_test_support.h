@@ -3,9 +3,9 @@
 // canon lines with chosen fields.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
+#include "canon/line_layout.h"
 #include "support/test_support.h"
 
 namespace umbrarium::sarostest {
@@ -20,11 +20,15 @@ using testing::WorkFolder;
 // number are given; the polynomial columns are left blank (they read as 0).
 inline std::string canonLine(int year, int month, int day, int kind, const char* penumbral,
                              const char* umbral, int saros) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%5d %2d %2d  %1d  %5s %7s %3d  12", year, month, day, kind,
-                penumbral, umbral, saros);
-  std::string line = text;
-  line.resize(249, ' ');
+  std::string line = canon::blankCanonLine();
+  canon::placeField(line, canon::kYearField, std::to_string(year));
+  canon::placeField(line, canon::kMonthField, std::to_string(month));
+  canon::placeField(line, canon::kDayField, std::to_string(day));
+  canon::placeField(line, canon::kKindField, std::to_string(kind));
+  canon::placeField(line, canon::kPenumbralMagnitudeField, penumbral);
+  canon::placeField(line, canon::kUmbralMagnitudeField, umbral);
+  canon::placeField(line, canon::kSarosField, std::to_string(saros));
+  canon::placeField(line, canon::kReferenceHourField, "12");
   return line;
 }
 
