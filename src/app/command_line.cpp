@@ -1,10 +1,17 @@
-// The command line, parsed into the settings of the run.
+// The command line, parsed with CLI11 into the settings of the run, or a
+// subcommand run at once.
 #include "app/command_line.h"
 
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <sstream>
 
 #include "app/program.h"
+#include "canon/canon_file.h"
+#include "cli/subcommands.h"
+#include "console/console.h"
 #include "console/cp437.h"
 
 #ifndef UMBRARIUM_VERSION
@@ -21,34 +28,28 @@ constexpr const char* kProgramName = "umbrarium";
 constexpr const char* kCanonEphemeris = "Swiss Ephemeris (JPL DE431)";
 
 constexpr const char* kUsage =
-    R"(Usage: umbrarium [--canon FILE]
-       umbrarium --help | --version
+    R"(Usage: umbrarium [--canon FILE]          the interactive program
+       umbrarium list FROM [TO]             the eclipses of the years FROM to TO
+       umbrarium show DATE                  one eclipse (YYYY-MM-DD)
+       umbrarium visible FROM [TO] --lat DEG --lon DEG | --place N
+                                            the eclipses seen from a place
+       umbrarium saros N                    the members of a Saros series
+       umbrarium help SUBCOMMAND            the help of a subcommand
 
-Umbrarium lists and describes the 14459 lunar eclipses of the years -1999 to
-4000 on an 80 x 25 text terminal: the eclipses of a period, those visible from
-a place, the contacts, magnitudes and drawing of one eclipse, and the members
-of a Saros series. Everything else is asked on the screen.
+Umbrarium knows the 14459 lunar eclipses of the years -1999 to 4000. With no
+subcommand it asks on the screen of an 80 x 25 terminal, or reads one answer
+a line from a pipe. The subcommands answer at once, as text, CSV or JSON.
 
 Options:
-  --canon FILE  read the eclipses from FILE
-  --help        show this help and exit
-  --version     show the version and the canon's eclipse count, and exit
+  -f, --format FMT  text (the default), csv or json
+  -t, --time SCALE  ut (the default) or tt
+      --canon FILE  read the eclipses from FILE (else ./TENEBRA.TXT, else
+                    PREFIX/share/umbrarium/TENEBRA.TXT)
+  -h, --help        show this help and exit
+  -V, --version     show the version and the canon's eclipse count, and exit
 
-The canon file is FILE when --canon is given; otherwise TENEBRA.TXT in the
-current folder, then PREFIX/share/umbrarium/TENEBRA.TXT, PREFIX being the
-folder above the one that holds the program.
-
-List files are written in the current folder: the name typed plus .TXT, in
-code page 437 with CR LF line ends.
-
-When standard input or output is not a terminal, or TERM is dumb, the
-program reads one answer a line and prints the screen as plain text:
-  printf '1\n2007\n2007\nU\nA\nN\n\n0\n' | umbrarium
-NO_COLOR set to a non-empty value shows the screen without colours.
-
-Exit status: 0 at the end (choice 0, Ctrl-D or the end of the input), 1 after
-a stop on a file error, 2 for a wrong command line, 130 after Ctrl-C, and
-128 + N when ended by signal N.
+Exit status: 0 done, 1 the work could not be done, 2 a wrong command line,
+141 a closed pipe, 130 Ctrl-C, 128 + N ended by signal N. See umbrarium(1).
 )";
 
 std::string yearText(double year) {
@@ -58,13 +59,71 @@ std::string yearText(double year) {
 }
 
 // Arguments and paths are written as printable text: a control character
-// in them cannot reach the terminal.
+// in them cannot reach the terminal. One line, then where to find help.
 CommandLineResult usageError(std::ostream& err, const std::string& problem) {
-  err << kProgramName << ": " << console::printableUtf8(problem) << "\n" << kUsage;
+  err << kProgramName << ": " << console::printableUtf8(problem) << "\n"
+      << "try '" << kProgramName << " --help'\n";
   return {CommandLineOutcome::ExitError, kUsageErrorStatus};
 }
 
+bool looksLikeNumber(const std::string& text) {
+  return text.size() > 1 && text[0] == '-' && (std::isdigit(static_cast<unsigned char>(text[1])) ||
+                                               text[1] == '.');
+}
+
+// The first argument that no option or positional took, as a problem.
+std::optional<std::string> leftOverProblem(const CLI::App& app) {
+  std::vector<std::string> left = app.remaining();
+  // After "--" every argument is taken as it stands.
+  const bool optionsEnded = !left.empty() && left.front() == "--";
+  if (optionsEnded) left.erase(left.begin());
+  if (left.empty()) return std::nullopt;
+  const std::string& first = left.front();
+  if (!optionsEnded && first.size() > 1 && first[0] == '-' && !looksLikeNumber(first)) {
+    return "unknown option '" + first + "'";
+  }
+  return "unexpected argument '" + first + "'";
+}
+
+// CLI11's message for an option given without its value, said plainly.
+std::string parseProblem(const CLI::ParseError& error) {
+  const std::string text = error.what();
+  const std::size_t colon = text.find(':');
+  if (text.find("required") != std::string::npos && text.find("missing") != std::string::npos &&
+      colon != std::string::npos && text.rfind("-", 0) == 0) {
+    return "option '" + text.substr(0, colon) + "' needs a value";
+  }
+  return text;
+}
+
 }  // namespace
+
+// Runs the subcommand that was given; its answer goes to `out`, whole.
+CommandLineResult runSubcommand(const cli::Subcommands& subcommands,
+                                const ProgramSettings& settings, std::ostream& out,
+                                std::ostream& err) {
+  std::ostringstream answer;
+  try {
+    cli::runSubcommand(subcommands, settings.canon.path, answer);
+  } catch (const cli::ArgumentError& error) {
+    return usageError(err, error.what());
+  } catch (const cli::QueryFailed& error) {
+    err << kProgramName << ": " << console::printableUtf8(error.what()) << "\n";
+    return {CommandLineOutcome::ExitError, kFileErrorStatus};
+  } catch (const canon::CanonFileError& error) {
+    err << kProgramName << ": " << console::printableUtf8(error.detail()) << "\n";
+    if (!settings.canon.found) {
+      err << kProgramName << ": no canon file; looked in "
+          << console::printableUtf8(canon::placesText(settings.canon.placesLookedIn))
+          << " (another can be given with --canon FILE)\n";
+    }
+    return {CommandLineOutcome::ExitError, kFileErrorStatus};
+  }
+  errno = 0;
+  out << answer.str() << std::flush;
+  if (!out) throw console::OutputFailed(errno != 0 ? errno : EIO);
+  return {CommandLineOutcome::ExitOk, 0};
+}
 
 std::string usageText() {
   return kUsage;
@@ -88,33 +147,40 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
                                    const std::optional<std::filesystem::path>& executable,
                                    ProgramSettings& settings, std::ostream& out,
                                    std::ostream& err) {
+  CLI::App app{"umbrarium", kProgramName};
+  app.set_help_flag();
+  app.allow_extras();
   bool help = false;
   bool version = false;
-  std::optional<std::filesystem::path> canonFile;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-      return usageError(err, "unexpected argument '" + argument + "'");
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--help") {
-      help = true;
-    } else if (argument == "--version") {
-      version = true;
-    } else if (argument == "--canon") {
-      if (i + 1 == arguments.size()) return usageError(err, "option '--canon' needs a FILE");
-      canonFile = arguments[++i];
-    } else if (argument.rfind("--canon=", 0) == 0) {
-      canonFile = argument.substr(8);
-    } else {
-      return usageError(err, "unknown option '" + argument + "'");
-    }
-    if (canonFile && canonFile->empty()) return usageError(err, "option '--canon' needs a FILE");
-  }
+  std::string canonText;
+  CLI::Option* canonOption = app.add_option("--canon", canonText);
+  app.add_flag("-h,--help", help);
+  app.add_flag("-V,--version", version);
+  cli::Subcommands subcommands;
+  cli::addSubcommands(app, subcommands);
+  for (CLI::App* command : app.get_subcommands({})) command->allow_extras();
 
-  if (help) {
+  // CLI11 takes the arguments last first.
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    return usageError(err, parseProblem(error));
+  }
+  const CLI::App* command = cli::givenSubcommand(subcommands);
+  if (const auto problem = leftOverProblem(command != nullptr ? *command : app)) {
+    return usageError(err, *problem);
+  }
+  if (command == nullptr) {
+    if (const auto problem = leftOverProblem(app)) return usageError(err, *problem);
+  }
+  if (canonOption->count() > 0 && canonText.empty()) {
+    return usageError(err, "option '--canon' needs a value");
+  }
+  std::optional<std::filesystem::path> canonFile;
+  if (canonOption->count() > 0) canonFile = canonText;
+
+  if (help && command == nullptr) {
     out << kUsage;
     return {CommandLineOutcome::ExitOk, 0};
   }
@@ -122,6 +188,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
   if (version) {
     out << versionText(settings.canon);
     return {CommandLineOutcome::ExitOk, 0};
+  }
+  if (command != nullptr) {
+    if (help) subcommands.arguments.help = true;  // umbrarium -h list
+    return runSubcommand(subcommands, settings, out, err);
   }
   if (canonFile && !settings.canon.found) {
     err << kProgramName << ": File not found: the canon file "

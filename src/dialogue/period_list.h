@@ -11,14 +11,16 @@
 
 #include "canon/calendar.h"
 #include "canon/canon_file.h"
+#include "canon/canon_range.h"
+#include "canon/period_scan.h"
 #include "canon/record.h"
 #include "console/console.h"
 #include "console/report_sink.h"
 
 namespace umbrarium::dialogue {
 
-inline constexpr double kFirstCanonYear = -1999;
-inline constexpr double kLastCanonYear = 4000;
+using canon::kFirstCanonYear;
+using canon::kLastCanonYear;
 inline constexpr int kMessageColor = 12;
 inline constexpr int kTextColor = 7;
 
@@ -92,31 +94,7 @@ inline void askListFile(console::Console& console, console::ReportSink& sink,
   }
 }
 
-// Reads the canon file from its first line and hands every record of the
-// years firstYear to lastYear (both inclusive) to `list`; lines are judged by
-// their year and kind before they are parsed, and the scan ends at the first
-// line after lastYear. With umbralOnly, kinds 3 and 4 are skipped.
-template <typename ListRecord>
-void scanPeriod(canon::CanonFile& canonFile, double firstYear, double lastYear, bool umbralOnly,
-                ListRecord&& list) {
-  while (!canonFile.atEnd()) {
-    const std::string line = canonFile.readLine();
-    if (line.empty()) {
-      continue;  // a stray empty line (at the end of the file) holds no eclipse
-    }
-    const double year = canon::canonLineYear(line);
-    if (year < firstYear) {
-      continue;
-    }
-    if (year > lastYear) {
-      break;
-    }
-    if (umbralOnly && !canon::isUmbral(canon::canonLineKind(line))) {
-      continue;
-    }
-    list(canon::parseEclipseRecord(line));
-  }
-}
+using canon::scanPeriod;
 
 // The hh:mm text of an instant t (hours from the reference instant), or
 // `missing` when the instant was not found or is not a finite number.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canon/canon_file.h"
+#include "canon/canon_range.h"
 #include "console/numbers.h"
 
 namespace umbrarium::console {
@@ -16,8 +17,8 @@ class Console;
 
 namespace umbrarium::saros {
 
-inline constexpr int kFirstSeries = -20;
-inline constexpr int kLastSeries = 217;
+inline constexpr int kFirstSeries = canon::kFirstSarosSeries;
+inline constexpr int kLastSeries = canon::kLastSarosSeries;
 inline constexpr int kStopAnswer = 999;
 
 // One member of the series being listed, from the fields of its canon line.

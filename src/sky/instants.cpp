@@ -90,6 +90,30 @@ Contact refineContact(const EclipseRecord& record, RadiusSum sum, double sigma, 
   return contact;
 }
 
+// The contact on the side sigma by bisection of D(t) - L(t) between tMax,
+// where the Moon's centre is within L, and tMax + sigma * 12 hours: for the
+// grazing passages on which the straight-line steps start where the path
+// misses the circle. Not found when D(tMax) is not within L.
+Contact bisectContact(const EclipseRecord& record, RadiusSum sum, double sigma, double tMax) {
+  const auto outside = [&](double t) {
+    const double x = canon::xAt(record, t);
+    const double y = canon::yAt(record, t);
+    return std::sqrt(x * x + y * y) > radiusSumAt(record, sum, t);
+  };
+  Contact contact;
+  if (outside(tMax) || !outside(tMax + sigma * 12)) return contact;
+  double inside = tMax, beyond = tMax + sigma * 12;
+  while (std::fabs(beyond - inside) > kIterationTolerance / 100) {
+    const double middle = (inside + beyond) / 2;
+    (outside(middle) ? beyond : inside) = middle;
+  }
+  contact.found = true;
+  contact.t = (inside + beyond) / 2;
+  contact.lastX = canon::xAt(record, contact.t);
+  contact.lastY = canon::yAt(record, contact.t);
+  return contact;
+}
+
 }  // namespace
 
 // Instant of greatest eclipse: least distance of the Moon's centre from the
@@ -134,7 +158,8 @@ MaximumResult findMaximum(const EclipseRecord& record) {
 // path misses the circle or whose iteration does not settle.
 // Method: first estimates tMax -/+ L·sqrt(1 - q^2) / n from the maximum's
 // last pass with the radii at tMax, then each refined by straight-line steps
-// until the step is at most kIterationTolerance hours.
+// until the step is at most kIterationTolerance hours. A penumbral contact
+// that the steps miss on a grazing passage is found by bisection.
 ContactsResult findContacts(const EclipseRecord& record, double tMax, const PassValues& maxPass) {
   ContactsResult result;
   const std::optional<double> penumbral =
@@ -143,6 +168,8 @@ ContactsResult findContacts(const EclipseRecord& record, double tMax, const Pass
     result.p1 = refineContact(record, RadiusSum::Penumbral, -1, tMax - *penumbral);
     result.p4 = refineContact(record, RadiusSum::Penumbral, +1, tMax + *penumbral);
   }
+  if (!result.p1.found) result.p1 = bisectContact(record, RadiusSum::Penumbral, -1, tMax);
+  if (!result.p4.found) result.p4 = bisectContact(record, RadiusSum::Penumbral, +1, tMax);
   const bool total = record.kind == static_cast<std::int16_t>(canon::EclipseKind::Total);
   const bool partial = record.kind == static_cast<std::int16_t>(canon::EclipseKind::Partial);
   if (!total && !partial) {

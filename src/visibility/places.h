@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "sky/places.h"
+
 namespace umbrarium::console {
 class Console;
 }
@@ -29,18 +31,11 @@ struct PlaceMemory {
   std::int16_t highestPlaceChoice = 44;
 };
 
-struct BuiltInPlace {
-  std::string_view name;  // the name shown in the list title
-  double longitude;       // degrees, positive west
-  double latitude;        // degrees, positive north
-};
-
-inline constexpr int kBuiltInPlaceCount = 43;
+using sky::BuiltInPlace;
+using sky::builtInPlaces;
+using sky::kBuiltInPlaceCount;
 inline constexpr std::int16_t kOtherPlaceChoice = 44;
 inline constexpr std::int16_t kLastPlaceChoice = 45;
-
-// The built-in places in menu order: entry i is menu number i + 1.
-extern const std::array<BuiltInPlace, kBuiltInPlaceCount> builtInPlaces;
 
 // The 15 lines of the place menu, printed as they stand.
 extern const std::array<std::string_view, 15> placeMenuLines;

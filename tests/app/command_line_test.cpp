@@ -47,38 +47,85 @@ TEST_F(CommandLineTest, HelpGoesToStandardOutputAndEndsWithStatus0) {
     EXPECT_EQ(parsed.out, usageText());
     EXPECT_EQ(parsed.err, "");
   }
-  // What the usage tells: the options, where the canon is looked for, list
-  // files, piped use and the exit statuses; no line wider than 80 columns.
+  // What the usage tells: the subcommands, the options, where the canon is
+  // looked for and the exit statuses; it fits a screen of 80 x 25.
   const std::string usage = usageText();
   for (const char* part :
-       {"--canon FILE", "--help", "--version", "share/umbrarium/TENEBRA.TXT", "current folder",
-        "List files", "not a terminal", "NO_COLOR", "Exit status", "130"}) {
+       {"list FROM [TO]", "show DATE", "visible FROM [TO]", "saros N", "help SUBCOMMAND",
+        "--format", "--time", "--canon FILE", "--help", "--version", "share/umbrarium/TENEBRA.TXT",
+        "Exit status", "141", "130"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   std::istringstream lines(usage);
-  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  int lineCount = 0;
+  for (std::string line; std::getline(lines, line); ++lineCount) {
+    EXPECT_LE(line.size(), 80u) << line;
+  }
+  EXPECT_LE(lineCount, 24);
 }
 
-TEST_F(CommandLineTest, WrongCommandLinesPrintTheUsageOnStandardErrorWithStatus2) {
+// Each wrong command line gets one line naming the argument and what it
+// expects, then where to find help, with status 2; nothing on standard
+// output and no canon needed.
+TEST_F(CommandLineTest, WrongCommandLinesGetOneLineAndStatus2) {
   const struct {
     std::vector<std::string> arguments;
     std::string problem;
   } cases[] = {
       {{"--colour"}, "umbrarium: unknown option '--colour'\n"},
       {{"--\x1b[2J"}, "umbrarium: unknown option '--?[2J'\n"},
-      {{"-h"}, "umbrarium: unknown option '-h'\n"},
-      {{"--canon"}, "umbrarium: option '--canon' needs a FILE\n"},
-      {{"--canon="}, "umbrarium: option '--canon' needs a FILE\n"},
+      {{"-x"}, "umbrarium: unknown option '-x'\n"},
+      {{"--canon"}, "umbrarium: option '--canon' needs a value\n"},
+      {{"--canon="}, "umbrarium: option '--canon' needs a value\n"},
       {{"TENEBRA.TXT"}, "umbrarium: unexpected argument 'TENEBRA.TXT'\n"},
       {{"--", "--help"}, "umbrarium: unexpected argument '--help'\n"},
       {{"--help", "--bad"}, "umbrarium: unknown option '--bad'\n"},
+      {{"list"}, "umbrarium: FROM is missing: the first year\n"},
+      {{"list", "2000", "--colour"}, "umbrarium: unknown option '--colour'\n"},
+      {{"list", "2000", "2001", "2002"}, "umbrarium: unexpected argument '2002'\n"},
+      {{"list", "-2000"}, "umbrarium: invalid FROM '-2000': expected a year from -1999 to 4000\n"},
+      {{"list", "4001"}, "umbrarium: invalid FROM '4001': expected a year from -1999 to 4000\n"},
+      {{"list", "2000.5"}, "umbrarium: invalid FROM '2000.5': expected a year from -1999 to 4000\n"},
+      {{"list", "2008", "2007"},
+       "umbrarium: invalid TO '2007': expected a year not before FROM (2008)\n"},
+      {{"list", "2007", "--format", "xml"},
+       "umbrarium: invalid --format 'xml': expected text, csv or json\n"},
+      {{"list", "2007", "--format"}, "umbrarium: option '--format' needs a value\n"},
+      {{"list", "2007", "--time", "local"}, "umbrarium: invalid --time 'local': expected ut or tt\n"},
+      {{"show"}, "umbrarium: DATE is missing: a date YYYY-MM-DD\n"},
+      {{"show", "2007-02-29"},
+       "umbrarium: invalid DATE '2007-02-29': expected a date YYYY-MM-DD, such as 2007-08-28 or "
+       "-0500-05-15\n"},
+      {{"show", "1582-10-10"},
+       "umbrarium: invalid DATE '1582-10-10': expected a date YYYY-MM-DD, such as 2007-08-28 or "
+       "-0500-05-15\n"},
+      {{"show", "28/08/2007"},
+       "umbrarium: invalid DATE '28/08/2007': expected a date YYYY-MM-DD, such as 2007-08-28 or "
+       "-0500-05-15\n"},
+      {{"show", "5000-01-01"},
+       "umbrarium: invalid DATE '5000-01-01': expected a date in the years -1999 to 4000\n"},
+      {{"show", "2007-08-28", "--delta-t", "a minute"},
+       "umbrarium: invalid --delta-t 'a minute': expected a number of seconds\n"},
+      {{"visible", "2007"}, "umbrarium: a place needs --lat and --lon, or --place\n"},
+      {{"visible", "2007", "--lat", "91", "--lon", "0"},
+       "umbrarium: invalid --lat '91': expected a latitude from -90 to 90 degrees\n"},
+      {{"visible", "2007", "--lat", "45", "--lon", "-180.5"},
+       "umbrarium: invalid --lon '-180.5': expected a longitude from -180 to 180 degrees, east "
+       "positive\n"},
+      {{"visible", "2007", "--place", "44"},
+       "umbrarium: invalid --place '44': expected a place number from 1 to 43\n"},
+      {{"visible", "2007", "--place", "1", "--lat", "0"},
+       "umbrarium: --place cannot be given with --lat and --lon\n"},
+      {{"saros", "218"}, "umbrarium: invalid N '218': expected a Saros series from -20 to 217\n"},
+      {{"help", "lst"},
+       "umbrarium: invalid SUBCOMMAND 'lst': expected list, show, visible, saros or help\n"},
   };
   for (const auto& c : cases) {
     const Parsed parsed = parse(c.arguments);
     EXPECT_EQ(parsed.result.outcome, CommandLineOutcome::ExitError) << c.problem;
     EXPECT_EQ(parsed.result.exitStatus, 2) << c.problem;
     EXPECT_EQ(parsed.out, "") << c.problem;
-    EXPECT_EQ(parsed.err, c.problem + usageText());
+    EXPECT_EQ(parsed.err, c.problem + "try 'umbrarium --help'\n");
   }
 }
 

@@ -67,7 +67,7 @@ void checkInstalledProgram(const fs::path& prefix, const fs::path& program) {
 
   const CommandRun help = runIn(empty.path(), run + " --help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: umbrarium [--canon FILE]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: umbrarium [--canon FILE]", 0), 0u) << help.out;
   EXPECT_EQ(help.err, "");
 
   const CommandRun version = runIn(empty.path(), run + " --version");
@@ -88,8 +88,12 @@ void checkInstalledProgram(const fs::path& prefix, const fs::path& program) {
   const CommandRun unknown = runIn(empty.path(), run + " --colour");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.out, "");
-  EXPECT_EQ(unknown.err.rfind("umbrarium: unknown option '--colour'\nUsage: umbrarium", 0), 0u)
-      << unknown.err;
+  EXPECT_EQ(unknown.err, "umbrarium: unknown option '--colour'\ntry 'umbrarium --help'\n");
+
+  // A subcommand finds the installed canon too.
+  const CommandRun show = runIn(empty.path(), run + " show 2007-08-28 --format csv");
+  EXPECT_EQ(show.status, 0) << show.err;
+  EXPECT_NE(show.out.find("\r\n2007-08-28,total,128,"), std::string::npos) << show.out;
 }
 
 TEST(InstalledLayout, RunsFromAnyFolderWithItsOwnCanon) {

@@ -1,15 +1,21 @@
 // The maximum and the contacts with the umbra that option 3 shows, from the
-// lines of our canon, against the Swiss Ephemeris's own eclipse search.
+// lines of our canon, and the contacts with the penumbra of every eclipse of
+// the canon, against the Swiss Ephemeris's own eclipse search.
 #include <gtest/gtest.h>
 #include <swephexp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "canon/calendar.h"
 #include "canon/record.h"
 #include "eclipse/circumstances.h"
+#include "sky/instants.h"
 
 namespace umbrarium::eclipse {
 namespace {
@@ -89,6 +95,97 @@ TEST(PeerContacts, AgreeWithTheSwissEphemerisEclipseSearch) {
   // instants and differ only by the fit of the canon's polynomials.
   EXPECT_LT(worstMaximum, 12);
   EXPECT_LT(worstContact, 10);
+  swe_close();
+}
+
+// The value below which the fraction p (0 to 1) of the absolute values lies.
+double percentile(std::vector<double> values, double p) {
+  for (double& v : values) v = std::abs(v);
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+// Rate, degrees per hour, at which the distance of the Moon's centre from
+// the shadow's centre draws away from the penumbra's radius plus the Moon's.
+double penumbralClosingRate(const canon::EclipseRecord& record, double t) {
+  auto gap = [&](double at) {
+    return std::hypot(canon::xAt(record, at), canon::yAt(record, at)) -
+           canon::penumbraRadiusAt(record, at) - canon::moonRadiusAt(record, at);
+  };
+  const double h = 0.01;
+  return (gap(t + h) - gap(t - h)) / (2 * h);
+}
+
+TEST(PeerContacts, PenumbralContactsOfTheWholeCanonAgreeWithTheSwissEphemeris) {
+  std::ifstream file(std::string(UMBRARIUM_SOURCE_DIR) + "/data/TENEBRA.TXT");
+  ASSERT_TRUE(file.is_open());
+  char path[] = "/usr/share/libswe/ephe";
+  swe_set_ephe_path(path);
+  const char* names[] = {"P1", "P4"};
+  std::vector<double> differences[2];  // seconds, ours minus theirs
+  double worst[2] = {};
+  std::string worstEclipse[2];
+  double leastRadius = 0, greatestRadius = 0;  // arcseconds
+  int matched = 0;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string name = line.substr(0, 11);
+    name.erase(0, name.find_first_not_of(' '));
+    const canon::EclipseRecord record = canon::parseEclipseRecord(line);
+    const sky::EclipseInstants ours = sky::eclipseInstants(record);
+
+    double tret[10] = {};
+    char error[256] = "";
+    const double start = julianDayTT(record, ours.tMax) - 5;
+    const int found = swe_lun_eclipse_when(start, SEFLG_SWIEPH, 0, tret, 0, error);
+    ASSERT_GT(found, 0) << name << ": " << error;
+    auto tt = [&](double ut) { return ut + swe_deltat_ex(ut, SEFLG_SWIEPH, error); };
+    ASSERT_NEAR(tt(tret[0]), julianDayTT(record, ours.tMax), 0.01) << name << ": another eclipse";
+    ++matched;
+
+    // tret[6] and tret[7]: the penumbral phase begins and ends (Universal Time).
+    const std::pair<const sky::Contact*, double> contacts[] = {{&ours.p1, tret[6]},
+                                                               {&ours.p4, tret[7]}};
+    for (int i = 0; i < 2; ++i) {
+      const sky::Contact& contact = *contacts[i].first;
+      EXPECT_TRUE(contact.found) << name << " " << names[i] << " not found";
+      if (!contact.found) continue;
+      const double difference = (julianDayTT(record, contact.t) - tt(contacts[i].second)) * 86400;
+      differences[i].push_back(difference);
+      if (std::abs(difference) > worst[i]) {
+        worst[i] = std::abs(difference);
+        worstEclipse[i] = name;
+      }
+      // The difference in time as one in the radius: seconds times degrees
+      // per hour is arcseconds. Positive when our penumbra plus Moon is larger.
+      const double radius = difference * penumbralClosingRate(record, contact.t);
+      leastRadius = std::min(leastRadius, radius);
+      greatestRadius = std::max(greatestRadius, radius);
+      EXPECT_LT(std::abs(radius), 1.5) << name << " " << names[i] << ": " << difference << " s";
+    }
+  }
+  EXPECT_EQ(matched, 14459);
+  std::printf("penumbral contacts of %d eclipses, ours minus the ephemeris's:\n", matched);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_FALSE(differences[i].empty());
+    const double median = percentile(differences[i], 0.5);
+    const double ninetyFifth = percentile(differences[i], 0.95);
+    std::printf("  %s: median %.1f s, 95th percentile %.1f s, worst %.1f s (%s)\n", names[i],
+                median, ninetyFifth, worst[i], worstEclipse[i].c_str());
+    // A contact moves by the difference of the radii over the rate at which
+    // the Moon draws away from the penumbra's edge: about half a degree per
+    // hour on a central passage, where 1" is 2 s, but nearly nothing on a
+    // grazing one, where the same 1" is a minute or two. So the times are
+    // held to the bulk of the canon (measured: median 0.9 s, 95th percentile
+    // 3.6 s; worst 122 s, the 0.001-magnitude graze of 59 Apr 16), and every
+    // eclipse, grazing ones included, to 1.5" as a difference of the radius
+    // (measured: -0.99" to +0.19").
+    EXPECT_LT(median, 2);
+    EXPECT_LT(ninetyFifth, 5);
+  }
+  std::printf("  as a difference of the penumbra plus the Moon: %+.2f\" to %+.2f\"\n", leastRadius,
+              greatestRadius);
   swe_close();
 }
 

@@ -1,4 +1,5 @@
-// The maximum and the contacts with the umbra, on records of known geometry.
+// The maximum and the contacts with the umbra and with the penumbra, on
+// records of known geometry.
 #include "sky/instants.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ EclipseRecord pathWithClosestApproach(std::int16_t kind, double least, double tM
 
 // Closed-form instants of a straight path.
 struct ExactInstants {
-  double tMax, t1, t2, t3, t4;
+  double tMax, t1, t2, t3, t4, p1, p4;
 };
 
 ExactInstants exactInstants(const EclipseRecord& r) {
@@ -55,7 +56,15 @@ ExactInstants exactInstants(const EclipseRecord& r) {
   const double inner = r.umbraRadius[0] - r.moonRadius[0];
   const double outerHalf = std::sqrt(outer * outer - least * least) / std::sqrt(v2);
   const double innerHalf = std::sqrt(std::max(0.0, inner * inner - least * least)) / std::sqrt(v2);
-  return {tMax, tMax - outerHalf, tMax - innerHalf, tMax + innerHalf, tMax + outerHalf};
+  const double penumbral = r.penumbraRadius[0] + r.moonRadius[0];
+  const double penumbralHalf = std::sqrt(penumbral * penumbral - least * least) / std::sqrt(v2);
+  return {tMax,
+          tMax - outerHalf,
+          tMax - innerHalf,
+          tMax + innerHalf,
+          tMax + outerHalf,
+          tMax - penumbralHalf,
+          tMax + penumbralHalf};
 }
 
 TEST(EclipseInstants, StraightPathGivesTheClosedFormInstants) {
@@ -90,7 +99,7 @@ TEST(EclipseInstants, StraightPathGivesTheClosedFormInstants) {
   }
 }
 
-TEST(EclipseInstants, PenumbralKindsHaveOnlyTheMaximum) {
+TEST(EclipseInstants, PenumbralKindsHaveNoContactWithTheUmbra) {
   for (std::int16_t kind : {3, 4}) {
     // A path that crosses the umbra: the kind alone decides.
     const EclipseInstants found = eclipseInstants(pathWithClosestApproach(kind, 0.1, 0.5));
@@ -100,6 +109,31 @@ TEST(EclipseInstants, PenumbralKindsHaveOnlyTheMaximum) {
     EXPECT_FALSE(found.t2.found);
     EXPECT_FALSE(found.t3.found);
     EXPECT_FALSE(found.t4.found);
+  }
+}
+
+TEST(EclipseInstants, EveryKindHasTheClosedFormPenumbralContacts) {
+  // Closest approaches in the umbra, the partial zone, wholly within the
+  // penumbra and partly in it (penumbra plus Moon is 1.51 degrees).
+  const struct {
+    std::int16_t kind;
+    double least, tMax;
+  } cases[] = {{1, 0.2, 0.7}, {2, 0.6, -0.4}, {3, 0.97, 0.3}, {4, 1.3, -1.1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " least " << c.least);
+    const EclipseRecord r = pathWithClosestApproach(c.kind, c.least, c.tMax);
+    const ExactInstants exact = exactInstants(r);
+    const EclipseInstants found = eclipseInstants(r);
+    ASSERT_TRUE(found.p1.found);
+    ASSERT_TRUE(found.p4.found);
+    EXPECT_NEAR(found.p1.t, exact.p1, 1e-9);
+    EXPECT_NEAR(found.p4.t, exact.p4, 1e-9);
+    if (isUmbral(c.kind)) {
+      EXPECT_LT(found.p1.t, found.t1.t);
+      EXPECT_LT(found.t1.t, found.tMax);
+      EXPECT_LT(found.tMax, found.t4.t);
+      EXPECT_LT(found.t4.t, found.p4.t);
+    }
   }
 }
 

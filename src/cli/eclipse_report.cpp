@@ -1,0 +1,194 @@
+#include "cli/eclipse_report.h"
+
+#include <cmath>
+
+#include "canon/calendar.h"
+#include "sky/angles.h"
+#include "sky/instants.h"
+#include "sky/observer.h"
+
+namespace umbrarium::cli {
+
+namespace {
+
+struct FoundInstant {
+  InstantName name;
+  double t;       // hours of TT from the reference instant
+  double x, y;    // degrees, for the position angle
+  bool judged;    // one of the instants the visibility verdict counts
+};
+
+std::vector<FoundInstant> foundInstants(const sky::EclipseInstants& instants) {
+  std::vector<FoundInstant> found;
+  const auto add = [&](InstantName name, const sky::Contact& contact, bool judged) {
+    if (contact.found && std::isfinite(contact.t)) {
+      found.push_back({name, contact.t, contact.lastX, contact.lastY, judged});
+    }
+  };
+  add(InstantName::P1, instants.p1, false);
+  add(InstantName::U1, instants.t1, true);
+  add(InstantName::U2, instants.t2, true);
+  if (instants.maxSettled && std::isfinite(instants.tMax)) {
+    found.push_back(
+        {InstantName::Max, instants.tMax, instants.maxPass.x, instants.maxPass.y, true});
+  }
+  add(InstantName::U3, instants.t3, true);
+  add(InstantName::U4, instants.t4, true);
+  add(InstantName::P4, instants.p4, false);
+  return found;
+}
+
+// The Moon's geometric altitude at t for the observer, degrees.
+double altitudeAt(const canon::EclipseRecord& record, double deltaTSeconds, double t,
+                  double longitudeWest, const sky::ObserverTerms& terms) {
+  return sky::topocentricAltitude(sky::moonAtInstant(record, deltaTSeconds, t), longitudeWest,
+                                  terms);
+}
+
+// The instant between tBefore and tAfter (hours, the altitude changing sign
+// between them) at which the Moon's centre crosses the horizon, to 0.1 s.
+double horizonCrossingTime(const canon::EclipseRecord& record, double deltaTSeconds,
+                           double longitudeWest, const sky::ObserverTerms& terms, double tBefore,
+                           double tAfter) {
+  const bool upBefore = altitudeAt(record, deltaTSeconds, tBefore, longitudeWest, terms) > 0;
+  for (int pass = 0; pass < 60 && tAfter - tBefore > 0.1 / 3600; ++pass) {
+    const double middle = (tBefore + tAfter) / 2;
+    if ((altitudeAt(record, deltaTSeconds, middle, longitudeWest, terms) > 0) == upBefore) {
+      tBefore = middle;
+    } else {
+      tAfter = middle;
+    }
+  }
+  return (tBefore + tAfter) / 2;
+}
+
+}  // namespace
+
+std::string_view instantKey(InstantName name) {
+  switch (name) {
+    case InstantName::P1:
+      return "p1";
+    case InstantName::U1:
+      return "u1";
+    case InstantName::U2:
+      return "u2";
+    case InstantName::Max:
+      return "max";
+    case InstantName::U3:
+      return "u3";
+    case InstantName::U4:
+      return "u4";
+    case InstantName::P4:
+      break;
+  }
+  return "p4";
+}
+
+std::string_view kindName(int kind) {
+  switch (kind) {
+    case 1:
+      return "total";
+    case 2:
+      return "partial";
+    case 3:
+      return "total penumbral";
+    case 4:
+      return "penumbral";
+    default:
+      return "unknown";
+  }
+}
+
+std::string_view verdictName(sky::EclipseVisibility verdict) {
+  switch (verdict) {
+    case sky::EclipseVisibility::Whole:
+      return "whole";
+    case sky::EclipseVisibility::Partly:
+      return "part";
+    case sky::EclipseVisibility::None:
+      break;
+  }
+  return "none";
+}
+
+const InstantReport* EclipseReport::instant(InstantName name) const {
+  for (const InstantReport& report : instants) {
+    if (report.name == name) return &report;
+  }
+  return nullptr;
+}
+
+EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSeconds,
+                            TimeScale timeScale, const std::optional<Observer>& observer) {
+  EclipseReport report;
+  report.year = static_cast<int>(record.year);
+  report.month = record.month;
+  report.day = static_cast<int>(record.day);
+  report.kind = record.kind;
+  report.saros = static_cast<int>(record.saros);
+  report.magnitudeUmbral = canon::readCanonNumber(record.umbralMagnitudeText);
+  report.magnitudePenumbral = canon::readCanonNumber(record.penumbralMagnitudeText);
+  report.deltaTSeconds = deltaTSeconds;
+  report.timeScale = timeScale;
+
+  const sky::EclipseInstants instants = sky::eclipseInstants(record);
+  const double julianDayOfReference =
+      canon::julianDayOfDate(record.year, record.month, record.day) + record.referenceHour / 24;
+  const double scaleShift = timeScale == TimeScale::Universal ? deltaTSeconds / 86400 : 0.0;
+  const auto julianDayOf = [&](double t) { return julianDayOfReference + t / 24 - scaleShift; };
+
+  const double longitudeWest = observer ? -observer->longitudeEast : 0.0;
+  const sky::ObserverTerms terms = sky::observerTerms(observer ? observer->latitude : 0.0);
+  const std::vector<FoundInstant> found = foundInstants(instants);
+  std::size_t judged = 0, judgedAbove = 0;
+  for (const FoundInstant& instant : found) {
+    InstantReport entry;
+    entry.name = instant.name;
+    entry.julianDay = julianDayOf(instant.t);
+    entry.positionAngle = sky::positionAngleDegrees(instant.x, instant.y);
+    if (observer) {
+      entry.moon = sky::topocentricPlace(sky::moonAtInstant(record, deltaTSeconds, instant.t),
+                                         longitudeWest, terms);
+      if (instant.judged) {
+        ++judged;
+        judgedAbove += entry.moon->altitude > 0;
+      }
+    }
+    report.instants.push_back(entry);
+  }
+
+  const double tMax = instants.tMax;
+  report.subLunar = sky::subLunarPoint(sky::moonAtInstant(record, deltaTSeconds, tMax));
+  report.penumbraRadius = canon::penumbraRadiusAt(record, tMax);
+  report.umbraRadius = canon::umbraRadiusAt(record, tMax);
+  report.moonRadius = canon::moonRadiusAt(record, tMax);
+
+  if (observer) {
+    report.verdict = judgedAbove == 0         ? sky::EclipseVisibility::None
+                     : judgedAbove == judged ? sky::EclipseVisibility::Whole
+                                             : sky::EclipseVisibility::Partly;
+    if (report.verdict == sky::EclipseVisibility::Partly) {
+      // The first change of side between two judged instants in time order.
+      const FoundInstant* previous = nullptr;
+      for (const FoundInstant& instant : found) {
+        if (!instant.judged) continue;
+        if (previous != nullptr) {
+          const bool upBefore =
+              altitudeAt(record, deltaTSeconds, previous->t, longitudeWest, terms) > 0;
+          const bool upAfter =
+              altitudeAt(record, deltaTSeconds, instant.t, longitudeWest, terms) > 0;
+          if (upBefore != upAfter) {
+            const double t = horizonCrossingTime(record, deltaTSeconds, longitudeWest, terms,
+                                                 previous->t, instant.t);
+            report.horizonCrossing = HorizonCrossing{upAfter, julianDayOf(t)};
+            break;
+          }
+        }
+        previous = &instant;
+      }
+    }
+  }
+  return report;
+}
+
+}  // namespace umbrarium::cli

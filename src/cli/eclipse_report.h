@@ -1,0 +1,78 @@
+// What the command line says of one eclipse: the canon's own figures, the
+// instants in the chosen time scale with their position angles, and, for a
+// place, the Moon's altitude and azimuth at each instant and the verdict.
+// Everything is computed by the astronomy core; this only gathers it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "canon/record.h"
+#include "sky/moon_position.h"
+#include "sky/visibility.h"
+
+namespace umbrarium::cli {
+
+enum class TimeScale { Universal, Dynamical };
+
+// A place on the Earth: longitude in degrees, positive EAST; latitude in
+// degrees, positive north.
+struct Observer {
+  double longitudeEast = 0;
+  double latitude = 0;
+};
+
+// The instants in the order they happen, by their names in the outputs.
+enum class InstantName { P1, U1, U2, Max, U3, U4, P4 };
+inline constexpr std::array<InstantName, 7> kInstantOrder = {
+    InstantName::P1, InstantName::U1, InstantName::U2, InstantName::Max,
+    InstantName::U3, InstantName::U4, InstantName::P4};
+// "p1", "u1", "u2", "max", "u3", "u4", "p4".
+std::string_view instantKey(InstantName name);
+
+struct InstantReport {
+  InstantName name = InstantName::Max;
+  double julianDay = 0;      // in the report's time scale
+  double positionAngle = 0;  // degrees from the north through the east
+  std::optional<sky::HorizontalPlace> moon;  // for a place: altitude and azimuth, degrees
+};
+
+// The instant, within the eclipse, at which the Moon rises or sets for a
+// place that sees part of it.
+struct HorizonCrossing {
+  bool rises = false;
+  double julianDay = 0;  // in the report's time scale
+};
+
+struct EclipseReport {
+  int year = 0, month = 0, day = 0;  // the canon date
+  int kind = 0;                      // 1 total, 2 partial, 3 total penumbral, 4 penumbral
+  int saros = 0;
+  double magnitudeUmbral = 0;  // as the canon holds them
+  double magnitudePenumbral = 0;
+  double deltaTSeconds = 0;
+  TimeScale timeScale = TimeScale::Universal;
+  std::vector<InstantReport> instants;  // those the eclipse has, in kInstantOrder
+  sky::GeoPoint subLunar;               // at the maximum
+  // At the maximum, degrees (geocentric).
+  double penumbraRadius = 0, umbraRadius = 0, moonRadius = 0;
+  // For a place.
+  std::optional<sky::EclipseVisibility> verdict;
+  std::optional<HorizonCrossing> horizonCrossing;  // for a verdict of Partly
+
+  const InstantReport* instant(InstantName name) const;
+};
+
+// The report of one eclipse with the given Delta T (seconds), in the given
+// time scale, seen from `observer` when there is one.
+EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSeconds,
+                            TimeScale timeScale, const std::optional<Observer>& observer);
+
+// "total", "partial", "total penumbral", "penumbral"; "unknown" otherwise.
+std::string_view kindName(int kind);
+// "whole", "part", "none".
+std::string_view verdictName(sky::EclipseVisibility verdict);
+
+}  // namespace umbrarium::cli

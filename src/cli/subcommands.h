@@ -1,0 +1,63 @@
+// The subcommands: list, show, visible and saros answer in one command, as
+// text, CSV or JSON; help gives the help of one of them. Arguments are read
+// with CLI11; each is checked here, so that a bad one is named with what it
+// expects.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace umbrarium::cli {
+
+// A wrong argument: what() names it and what it expects. Exit status 2.
+class ArgumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The work could not be done (no eclipse on that date, no canon): what()
+// says why. Exit status 1.
+class QueryFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The arguments of every subcommand, as typed; they are checked when run.
+struct SubcommandArguments {
+  std::string from, to, date, deltaT, latitude, longitude, place, series, topic;
+  std::string format = "text", time = "ut";
+  bool umbralOnly = false, all = false, help = false;
+};
+
+struct Subcommands {
+  CLI::App* list = nullptr;
+  CLI::App* show = nullptr;
+  CLI::App* visible = nullptr;
+  CLI::App* saros = nullptr;
+  CLI::App* help = nullptr;
+  SubcommandArguments arguments;
+};
+
+// Declares the subcommands and their options on `app`.
+void addSubcommands(CLI::App& app, Subcommands& subcommands);
+
+// The subcommand that the parse found, if any.
+const CLI::App* givenSubcommand(const Subcommands& subcommands);
+
+// Runs the given subcommand with the canon at `canonPath`: its answer to
+// `out` (help texts too). Throws ArgumentError, QueryFailed, or the canon's
+// own errors (canon::CanonFileError).
+void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& canonPath,
+                   std::ostream& out);
+
+// The help of a subcommand by name; none for a name that is not one.
+std::optional<std::string> subcommandHelp(const std::string& name);
+
+}  // namespace umbrarium::cli

@@ -1,0 +1,94 @@
+#include "cli/time_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "canon/calendar.h"
+
+namespace umbrarium::cli {
+
+namespace {
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The calendar date of the Julian Day at noon of that civil day.
+CivilDate civilDateOfNoon(double julianDayAtMidnight) {
+  const canon::CalendarDate date = canon::calendarDateOfJulianDay(julianDayAtMidnight + 0.5);
+  return {static_cast<int>(date.year), date.month, static_cast<int>(std::floor(date.day))};
+}
+
+}  // namespace
+
+std::string isoDate(const CivilDate& date) {
+  char text[32];
+  if (date.year < 0) {
+    std::snprintf(text, sizeof text, "-%04d-%02d-%02d", -date.year, date.month, date.day);
+  } else {
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  }
+  return text;
+}
+
+CivilInstant civilInstantOfJulianDay(double julianDay) {
+  double midnight = std::floor(julianDay + 0.5) - 0.5;
+  long seconds = std::lround((julianDay - midnight) * 86400);
+  if (seconds >= 86400) {
+    midnight += 1;
+    seconds -= 86400;
+  }
+  CivilInstant instant;
+  instant.date = civilDateOfNoon(midnight);
+  instant.hour = static_cast<int>(seconds / 3600);
+  instant.minute = static_cast<int>(seconds / 60 % 60);
+  instant.second = static_cast<int>(seconds % 60);
+  return instant;
+}
+
+std::string isoInstant(double julianDay, bool universal) {
+  const CivilInstant instant = civilInstantOfJulianDay(julianDay);
+  char text[48];
+  std::snprintf(text, sizeof text, "%sT%02d:%02d:%02d%s", isoDate(instant.date).c_str(),
+                instant.hour, instant.minute, instant.second, universal ? "Z" : "");
+  return text;
+}
+
+std::string hoursMinutesText(double julianDay) {
+  const CivilInstant instant = civilInstantOfJulianDay(julianDay + 30.0 / 86400);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", instant.hour, instant.minute);
+  return text;
+}
+
+std::optional<CivilDate> parseIsoDate(std::string_view text) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++i;
+  const std::size_t yearStart = i;
+  while (i < text.size() && isDigit(text[i])) ++i;
+  const std::size_t yearDigits = i - yearStart;
+  if (yearDigits < 1 || yearDigits > 6) return std::nullopt;
+  if (text.size() != i + 6 || text[i] != '-' || text[i + 3] != '-') return std::nullopt;
+  for (const std::size_t k : {i + 1, i + 2, i + 4, i + 5}) {
+    if (!isDigit(text[k])) return std::nullopt;
+  }
+  CivilDate date;
+  date.year = std::atoi(std::string(text.substr(yearStart, yearDigits)).c_str());
+  if (negative) date.year = -date.year;
+  date.month = (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
+  date.day = (text[i + 4] - '0') * 10 + (text[i + 5] - '0');
+  if (date.month < 1 || date.month > 12 || date.day < 1) return std::nullopt;
+  // The day must exist: the day after it in the calendar is in the same
+  // month, or is the first of the next.
+  const double julianDay = canon::julianDayOfDate(date.year, static_cast<std::int16_t>(date.month),
+                                                  date.day);
+  const CivilDate back = civilDateOfNoon(julianDay);
+  if (back.year != date.year || back.month != date.month || back.day != date.day) {
+    return std::nullopt;
+  }
+  return date;
+}
+
+}  // namespace umbrarium::cli

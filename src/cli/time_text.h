@@ -1,0 +1,37 @@
+// Dates and instants as ISO 8601 text, in the program's calendar (Julian
+// before 1582 October 15, Gregorian from then on) with astronomical year
+// numbering: 2007-08-28, -0500-05-15, 2007-08-28T10:37:21Z.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace umbrarium::cli {
+
+struct CivilDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
+// "2007-08-28"; a year before 1 has its sign and at least four digits.
+std::string isoDate(const CivilDate& date);
+
+// The date and time of day, to the nearest second, of a Julian Day.
+struct CivilInstant {
+  CivilDate date;
+  int hour = 0, minute = 0, second = 0;
+};
+CivilInstant civilInstantOfJulianDay(double julianDay);
+
+// "2007-08-28T10:37:21Z" in UT (`universal`), without the Z in TT.
+std::string isoInstant(double julianDay, bool universal);
+// "10:37" (the nearest minute), and "2007-08-28" (the date of that minute).
+std::string hoursMinutesText(double julianDay);
+
+// The date of "YYYY-MM-DD" or "-YYYY-MM-DD" (one to six digits of year),
+// with a month of 1 to 12 and a day that the month has; none otherwise.
+std::optional<CivilDate> parseIsoDate(std::string_view text);
+
+}  // namespace umbrarium::cli
