@@ -158,7 +158,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
   app.add_flag("-V,--version", version);
   cli::Subcommands subcommands;
   cli::addSubcommands(app, subcommands);
-  for (CLI::App* command : app.get_subcommands({})) command->allow_extras();
+  // An option a subcommand does not know (--canon) is the program's.
+  for (CLI::App* command : app.get_subcommands({})) command->fallthrough();
 
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -168,12 +169,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
     return usageError(err, parseProblem(error));
   }
   const CLI::App* command = cli::givenSubcommand(subcommands);
-  if (const auto problem = leftOverProblem(command != nullptr ? *command : app)) {
-    return usageError(err, *problem);
-  }
-  if (command == nullptr) {
-    if (const auto problem = leftOverProblem(app)) return usageError(err, *problem);
-  }
+  if (const auto problem = leftOverProblem(app)) return usageError(err, *problem);
   if (canonOption->count() > 0 && canonText.empty()) {
     return usageError(err, "option '--canon' needs a value");
   }

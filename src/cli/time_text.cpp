@@ -1,7 +1,6 @@
 #include "cli/time_text.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "canon/calendar.h"
@@ -14,6 +13,18 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// `value` (0 or more) in at least `width` digits, zeros in front.
+void appendDigits(std::string& text, long value, int width) {
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && count < 24);
+  for (int i = count; i < width; ++i) text += '0';
+  while (count > 0) text += digits[--count];
+}
+
 // The calendar date of the Julian Day at noon of that civil day.
 CivilDate civilDateOfNoon(double julianDayAtMidnight) {
   const canon::CalendarDate date = canon::calendarDateOfJulianDay(julianDayAtMidnight + 0.5);
@@ -23,12 +34,14 @@ CivilDate civilDateOfNoon(double julianDayAtMidnight) {
 }  // namespace
 
 std::string isoDate(const CivilDate& date) {
-  char text[32];
-  if (date.year < 0) {
-    std::snprintf(text, sizeof text, "-%04d-%02d-%02d", -date.year, date.month, date.day);
-  } else {
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  }
+  std::string text;
+  text.reserve(16);
+  if (date.year < 0) text += '-';
+  appendDigits(text, std::labs(date.year), 4);
+  text += '-';
+  appendDigits(text, date.month, 2);
+  text += '-';
+  appendDigits(text, date.day, 2);
   return text;
 }
 
@@ -49,16 +62,23 @@ CivilInstant civilInstantOfJulianDay(double julianDay) {
 
 std::string isoInstant(double julianDay, bool universal) {
   const CivilInstant instant = civilInstantOfJulianDay(julianDay);
-  char text[48];
-  std::snprintf(text, sizeof text, "%sT%02d:%02d:%02d%s", isoDate(instant.date).c_str(),
-                instant.hour, instant.minute, instant.second, universal ? "Z" : "");
+  std::string text = isoDate(instant.date);
+  text += 'T';
+  appendDigits(text, instant.hour, 2);
+  text += ':';
+  appendDigits(text, instant.minute, 2);
+  text += ':';
+  appendDigits(text, instant.second, 2);
+  if (universal) text += 'Z';
   return text;
 }
 
 std::string hoursMinutesText(double julianDay) {
   const CivilInstant instant = civilInstantOfJulianDay(julianDay + 30.0 / 86400);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", instant.hour, instant.minute);
+  std::string text;
+  appendDigits(text, instant.hour, 2);
+  text += ':';
+  appendDigits(text, instant.minute, 2);
   return text;
 }
 

@@ -1,7 +1,8 @@
 #include "cli/writers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -21,17 +22,20 @@ std::string_view scaleName(const EclipseReport& report) {
   return universal(report) ? "UT" : "TT";
 }
 
-// A number rounded to `decimals` decimals, for JSON (printed in its shortest form).
+// A number rounded to `decimals` decimals (0 to 6), for JSON (printed in its
+// shortest form).
 double rounded(double value, int decimals) {
-  const double scale = std::pow(10.0, decimals);
+  static constexpr double kScales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  const double scale = kScales[std::clamp(decimals, 0, 6)];
   return std::round(value * scale) / scale + 0.0;
 }
 
 // A number with `decimals` decimals, for text and CSV.
 std::string fixed(double value, int decimals) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, rounded(value, decimals));
-  return text;
+  const auto result = std::to_chars(text, text + sizeof text, rounded(value, decimals),
+                                    std::chars_format::fixed, decimals);
+  return std::string(text, result.ptr);
 }
 
 std::string canonDate(const EclipseReport& report) {
@@ -48,9 +52,16 @@ constexpr int kDeltaTDecimals = 1;
 
 // ---- JSON ----
 
+// An empty object with room for `count` members.
+ordered_json objectWithRoom(std::size_t count) {
+  ordered_json object = ordered_json::object();
+  object.get_ref<ordered_json::object_t&>().reserve(count);
+  return object;
+}
+
 ordered_json instantJson(const EclipseReport& report, const InstantReport& instant,
                          ReportKind kind) {
-  ordered_json object;
+  ordered_json object = objectWithRoom(5);
   object["time"] = isoInstant(instant.julianDay, universal(report));
   object["jd"] = rounded(instant.julianDay, kJulianDayDecimals);
   object["position_angle"] = rounded(instant.positionAngle, kAngleDecimals);
@@ -62,7 +73,7 @@ ordered_json instantJson(const EclipseReport& report, const InstantReport& insta
 }
 
 ordered_json reportJson(const EclipseReport& report, ReportKind kind) {
-  ordered_json object;
+  ordered_json object = objectWithRoom(20);
   object["date"] = canonDate(report);
   object["kind"] = kindName(report.kind);
   object["saros"] = report.saros;
@@ -101,9 +112,14 @@ std::string formatJson(const std::vector<EclipseReport>& reports, ReportKind kin
   if (kind == ReportKind::Show && reports.size() == 1) {
     return reportJson(reports.front(), kind).dump(2) + "\n";
   }
-  ordered_json array = ordered_json::array();
-  for (const EclipseReport& report : reports) array.push_back(reportJson(report, kind));
-  return array.dump(2) + "\n";
+  // An array with one eclipse a line: valid JSON that line tools can read too.
+  if (reports.empty()) return "[]\n";
+  std::string text = "[\n";
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    text += reportJson(reports[i], kind).dump();
+    text += i + 1 < reports.size() ? ",\n" : "\n";
+  }
+  return text + "]\n";
 }
 
 // ---- CSV ----

@@ -119,7 +119,10 @@ GeoPoint subLunarPoint(const MoonAtInstant& moon) {
     const double declination =
         std::atan((std::sin(moon.declination) - terms.rhoSinPhi * moon.sinParallax) /
                   (std::cos(moon.declination) - terms.rhoCosPhi * moon.sinParallax));
-    point.latitude = degreesOf(declination);
+    const double latitude = degreesOf(declination);
+    const bool settled = std::fabs(latitude - point.latitude) < 1e-12;
+    point.latitude = latitude;
+    if (settled) break;
   }
   return point;
 }

@@ -1,0 +1,83 @@
+// The subcommands over the whole canon, in the process: the bare reading and
+// parsing of the canon file that every subcommand starts with, then list as
+// JSON, CSV and text, and visible from a place; the answer goes to a stream
+// that keeps nothing, as to /dev/null.
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "canon/canon_file.h"
+#include "canon/record.h"
+
+namespace {
+
+using namespace umbrarium;
+
+const std::string kCanon = std::string(UMBRARIUM_SOURCE_DIR) + "/data/TENEBRA.TXT";
+
+// A stream buffer that counts the bytes it is given and keeps none.
+class CountingBuffer : public std::streambuf {
+ public:
+  std::size_t bytes = 0;
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize count) override {
+    bytes += static_cast<std::size_t>(count);
+    return count;
+  }
+  int overflow(int c) override {
+    ++bytes;
+    return c;
+  }
+};
+
+void readAndParseCanon(benchmark::State& state) {
+  for (auto _ : state) {
+    canon::CanonFile file;
+    file.open(kCanon);
+    std::size_t count = 0;
+    while (!file.atEnd()) {
+      const canon::EclipseRecord record = canon::parseEclipseRecord(file.readLine());
+      benchmark::DoNotOptimize(record);
+      ++count;
+    }
+    state.counters["eclipses"] = static_cast<double>(count);
+  }
+}
+BENCHMARK(readAndParseCanon)->Unit(benchmark::kMillisecond);
+
+void subcommand(benchmark::State& state, std::vector<std::string> arguments) {
+  arguments.push_back("--canon");
+  arguments.push_back(kCanon);
+  for (auto _ : state) {
+    CountingBuffer buffer;
+    std::ostream out(&buffer), err(&buffer);
+    app::ProgramSettings settings;
+    const app::CommandLineResult result =
+        app::parseCommandLine(arguments, std::nullopt, settings, out, err);
+    if (result.exitStatus != 0) state.SkipWithError("the subcommand failed");
+    state.counters["bytes"] = static_cast<double>(buffer.bytes);
+  }
+}
+BENCHMARK_CAPTURE(subcommand, listJson,
+                  std::vector<std::string>{"list", "-1999", "4000", "--format", "json"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(subcommand, listCsv,
+                  std::vector<std::string>{"list", "-1999", "4000", "--format", "csv"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(subcommand, listText, std::vector<std::string>{"list", "-1999", "4000"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(subcommand, visibleJson,
+                  std::vector<std::string>{"visible", "-1999", "4000", "--place", "27", "--all",
+                                           "--format", "json"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(subcommand, showJson,
+                  std::vector<std::string>{"show", "2007-08-28", "--format", "json"})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
