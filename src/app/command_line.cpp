@@ -40,7 +40,7 @@ Umbrarium knows the 14459 lunar eclipses of the years -1999 to 4000. With no
 subcommand it asks on the screen of an 80 x 25 terminal, or reads one answer
 a line from a pipe. The subcommands answer at once, as text, CSV or JSON.
 
-Options:
+Options (-f and -t after the subcommand):
   -f, --format FMT  text (the default), csv or json
   -t, --time SCALE  ut (the default) or tt
       --canon FILE  read the eclipses from FILE (else ./TENEBRA.TXT, else
@@ -67,8 +67,8 @@ CommandLineResult usageError(std::ostream& err, const std::string& problem) {
 }
 
 bool looksLikeNumber(const std::string& text) {
-  return text.size() > 1 && text[0] == '-' && (std::isdigit(static_cast<unsigned char>(text[1])) ||
-                                               text[1] == '.');
+  return text.size() > 1 && text[0] == '-' &&
+         (std::isdigit(static_cast<unsigned char>(text[1])) || text[1] == '.');
 }
 
 // The first argument that no option or positional took, as a problem.
@@ -150,6 +150,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
   CLI::App app{"umbrarium", kProgramName};
   app.set_help_flag();
   app.allow_extras();
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   bool help = false;
   bool version = false;
   std::string canonText;
@@ -168,6 +169,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
   } catch (const CLI::ParseError& error) {
     return usageError(err, parseProblem(error));
   }
+  cli::settleHelpTopic(subcommands);
   const CLI::App* command = cli::givenSubcommand(subcommands);
   if (const auto problem = leftOverProblem(app)) return usageError(err, *problem);
   if (canonOption->count() > 0 && canonText.empty()) {
@@ -183,6 +185,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
   settings.canon = canon::locateCanon(canon::canonPlaces(canonFile, executable));
   if (version) {
     out << versionText(settings.canon);
+    return {CommandLineOutcome::ExitOk, 0};
+  }
+  if (command == subcommands.help && subcommands.arguments.topic.empty()) {
+    out << kUsage;  // umbrarium help
     return {CommandLineOutcome::ExitOk, 0};
   }
   if (command != nullptr) {

@@ -13,9 +13,9 @@ namespace {
 
 struct FoundInstant {
   InstantName name;
-  double t;       // hours of TT from the reference instant
-  double x, y;    // degrees, for the position angle
-  bool judged;    // one of the instants the visibility verdict counts
+  double t;     // hours of TT from the reference instant
+  double x, y;  // degrees, for the position angle
+  bool judged;  // one of the instants the visibility verdict counts
 };
 
 std::vector<FoundInstant> foundInstants(const sky::EclipseInstants& instants) {
@@ -164,7 +164,7 @@ EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSec
   report.moonRadius = canon::moonRadiusAt(record, tMax);
 
   if (observer) {
-    report.verdict = judgedAbove == 0         ? sky::EclipseVisibility::None
+    report.verdict = judgedAbove == 0        ? sky::EclipseVisibility::None
                      : judgedAbove == judged ? sky::EclipseVisibility::Whole
                                              : sky::EclipseVisibility::Partly;
     if (report.verdict == sky::EclipseVisibility::Partly) {

@@ -34,8 +34,8 @@ std::string_view instantKey(InstantName name);
 
 struct InstantReport {
   InstantName name = InstantName::Max;
-  double julianDay = 0;      // in the report's time scale
-  double positionAngle = 0;  // degrees from the north through the east
+  double julianDay = 0;                      // in the report's time scale
+  double positionAngle = 0;                  // degrees from the north through the east
   std::optional<sky::HorizontalPlace> moon;  // for a place: altitude and azimuth, degrees
 };
 

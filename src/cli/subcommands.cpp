@@ -26,51 +26,56 @@ constexpr const char* kFormatHelp = "  -f, --format FMT   text (the default), cs
 constexpr const char* kTimeHelp = "  -t, --time SCALE   ut (the default) or tt\n";
 constexpr const char* kCanonHelp = "      --canon FILE   read the eclipses from FILE\n";
 
-const std::string kListHelp = std::string(
-    "Usage: umbrarium list FROM [TO] [--umbral] [--format FMT] [--time SCALE]\n"
-    "\n"
-    "Every eclipse whose canon year lies from FROM to TO (TO defaults to FROM),\n"
-    "years -1999 to 4000, negative years as -500.\n"
-    "\n"
-    "Options:\n"
-    "  -u, --umbral       the umbral eclipses only (total and partial)\n") +
-                              kFormatHelp + kTimeHelp + kCanonHelp;
+const std::string kListHelp =
+    std::string(
+        "Usage: umbrarium list FROM [TO] [--umbral] [--format FMT] [--time SCALE]\n"
+        "\n"
+        "Every eclipse whose canon year lies from FROM to TO (TO defaults to FROM),\n"
+        "years -1999 to 4000, negative years as -500.\n"
+        "\n"
+        "Options:\n"
+        "  -u, --umbral       the umbral eclipses only (total and partial)\n") +
+    kFormatHelp + kTimeHelp + kCanonHelp;
 
-const std::string kShowHelp = std::string(
-    "Usage: umbrarium show DATE [--delta-t SECONDS] [--format FMT] [--time SCALE]\n"
-    "\n"
-    "One eclipse: its contacts with the penumbra and the umbra, position angles,\n"
-    "magnitudes, Delta T, the point with the Moon at the zenith and the radii.\n"
-    "DATE is YYYY-MM-DD in the program's calendar (Julian before 1582-10-15),\n"
-    "years counted astronomically (-0500-05-15); it is the canon's date of the\n"
-    "eclipse or the date of its maximum in UT.\n"
-    "\n"
-    "Options:\n"
-    "  -d, --delta-t S    Delta T in seconds instead of the proposed one\n") +
-                              kFormatHelp + kTimeHelp + kCanonHelp;
+const std::string kShowHelp =
+    std::string(
+        "Usage: umbrarium show DATE [--delta-t SECONDS] [--format FMT] [--time SCALE]\n"
+        "\n"
+        "One eclipse: its contacts with the penumbra and the umbra, position angles,\n"
+        "magnitudes, Delta T, the point with the Moon at the zenith and the radii.\n"
+        "DATE is YYYY-MM-DD in the program's calendar (Julian before 1582-10-15),\n"
+        "years counted astronomically (-0500-05-15); it is the canon's date of the\n"
+        "eclipse or the date of its maximum in UT.\n"
+        "\n"
+        "Options:\n"
+        "  -d, --delta-t S    Delta T in seconds instead of the proposed one\n") +
+    kFormatHelp + kTimeHelp + kCanonHelp;
 
-const std::string kVisibleHelp = std::string(
-    "Usage: umbrarium visible FROM [TO] (--lat DEG --lon DEG | --place N) [options]\n"
-    "\n"
-    "The eclipses of the years FROM to TO seen from a place, with the Moon's\n"
-    "altitude and azimuth at each instant and the verdict: whole, part (the\n"
-    "Moon rises or sets during the eclipse) or none, judged on the Moon's\n"
-    "centre at the maximum and the contacts with the umbra.\n"
-    "\n"
-    "Options:\n"
-    "      --lat DEG      latitude, degrees, positive north\n"
-    "      --lon DEG      longitude, degrees, positive EAST of Greenwich\n"
-    "  -p, --place N      one of the program's 43 places, 1 to 43 (see option 2)\n"
-    "  -u, --umbral       the umbral eclipses only\n"
-    "  -a, --all          list the eclipses not seen from the place too\n") +
-                                 kFormatHelp + kTimeHelp + kCanonHelp;
+const std::string kVisibleHelp =
+    std::string(
+        "Usage: umbrarium visible FROM [TO] (--lat DEG --lon DEG | --place N) [options]\n"
+        "\n"
+        "The eclipses of the years FROM to TO seen from a place, with the Moon's\n"
+        "altitude and azimuth at each instant and the verdict: whole, part (the\n"
+        "Moon rises or sets during the eclipse) or none, judged on the Moon's\n"
+        "centre at the maximum and the contacts with the umbra.\n"
+        "\n"
+        "Options:\n"
+        "      --lat DEG      latitude, degrees, positive north\n"
+        "      --lon DEG      longitude, degrees, positive EAST of Greenwich\n"
+        "  -p, --place N      one of the program's 43 places, 1 to 43 (see option 2)\n"
+        "  -u, --umbral       the umbral eclipses only\n"
+        "  -a, --all          list the eclipses not seen from the place too\n") +
+    kFormatHelp + kTimeHelp + kCanonHelp;
 
-const std::string kSarosHelp = std::string(
-    "Usage: umbrarium saros N [--format FMT] [--time SCALE]\n"
-    "\n"
-    "The members of Saros series N, -20 to 217, in the canon's order.\n"
-    "\n"
-    "Options:\n") + kFormatHelp + kTimeHelp + kCanonHelp;
+const std::string kSarosHelp =
+    std::string(
+        "Usage: umbrarium saros N [--format FMT] [--time SCALE]\n"
+        "\n"
+        "The members of Saros series N, -20 to 217, in the canon's order.\n"
+        "\n"
+        "Options:\n") +
+    kFormatHelp + kTimeHelp + kCanonHelp;
 
 const std::string kHelpHelp =
     "Usage: umbrarium help [SUBCOMMAND]\n"
@@ -173,10 +178,10 @@ PlaceArgument placeArgument(const SubcommandArguments& arguments) {
     if (arguments.latitude.empty() || arguments.longitude.empty()) {
       throw ArgumentError("a place needs --lat and --lon, or --place");
     }
-    place.observer.latitude = degreesArgument("--lat", arguments.latitude, 90,
-                                              "a latitude from -90 to 90 degrees");
-    place.observer.longitudeEast = degreesArgument("--lon", arguments.longitude, 180,
-                                                   "a longitude from -180 to 180 degrees, east positive");
+    place.observer.latitude =
+        degreesArgument("--lat", arguments.latitude, 90, "a latitude from -90 to 90 degrees");
+    place.observer.longitudeEast = degreesArgument(
+        "--lon", arguments.longitude, 180, "a longitude from -180 to 180 degrees, east positive");
   }
   place.title = "Lunar eclipses visible from " + (place.title.empty() ? "" : place.title + ", ") +
                 degreesText(place.observer.latitude, 'N', 'S') + " " +
@@ -238,8 +243,8 @@ void runSaros(const SubcommandArguments& arguments, const std::filesystem::path&
   const Format format = formatArgument(arguments.format);
   const TimeScale scale = timeArgument(arguments.time);
   std::vector<EclipseReport> reports;
-  for (const canon::EclipseRecord& record : recordsOfPeriod(
-           canonPath, canon::kFirstCanonYear, canon::kLastCanonYear, false)) {
+  for (const canon::EclipseRecord& record :
+       recordsOfPeriod(canonPath, canon::kFirstCanonYear, canon::kLastCanonYear, false)) {
     if (record.saros == static_cast<double>(*series)) {
       reports.push_back(eclipseReport(record, proposedDeltaT(record), scale, std::nullopt));
     }
@@ -307,8 +312,8 @@ void runShow(const SubcommandArguments& arguments, const std::filesystem::path& 
     throw QueryFailed(message);
   }
   const double recordDeltaT = deltaT ? *deltaT : std::floor(proposedDeltaT(*match) + 0.5);
-  out << formatReports({eclipseReport(*match, recordDeltaT, scale, std::nullopt)},
-                       ReportKind::Show, format, {});
+  out << formatReports({eclipseReport(*match, recordDeltaT, scale, std::nullopt)}, ReportKind::Show,
+                       format, {});
 }
 
 }  // namespace
@@ -325,6 +330,8 @@ std::optional<std::string> subcommandHelp(const std::string& name) {
 void addSubcommands(CLI::App& app, Subcommands& subcommands) {
   SubcommandArguments& a = subcommands.arguments;
   const auto common = [&](CLI::App* command) {
+    // A repeated option counts once, the last one given.
+    command->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     command->set_help_flag();
     command->add_flag("-h,--help", a.help);
     command->add_option("-f,--format", a.format);
@@ -359,11 +366,21 @@ void addSubcommands(CLI::App& app, Subcommands& subcommands) {
 }
 
 const CLI::App* givenSubcommand(const Subcommands& subcommands) {
-  for (const CLI::App* command : {subcommands.list, subcommands.show, subcommands.visible,
-                                  subcommands.saros, subcommands.help}) {
+  for (const CLI::App* command : {subcommands.help, subcommands.list, subcommands.show,
+                                  subcommands.visible, subcommands.saros}) {
     if (command != nullptr && command->parsed()) return command;
   }
   return nullptr;
+}
+
+void settleHelpTopic(Subcommands& subcommands) {
+  if (subcommands.help == nullptr || !subcommands.help->parsed()) return;
+  if (!subcommands.arguments.topic.empty()) return;
+  // "help list": the parser takes the word for the subcommand itself.
+  for (const CLI::App* command :
+       {subcommands.list, subcommands.show, subcommands.visible, subcommands.saros}) {
+    if (command->parsed()) subcommands.arguments.topic = command->get_name();
+  }
 }
 
 void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& canonPath,
@@ -385,8 +402,7 @@ void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& 
     out << *help;
     return;
   }
-  const auto required = [](const std::string& value, std::string_view name,
-                           std::string_view what) {
+  const auto required = [](const std::string& value, std::string_view name, std::string_view what) {
     if (value.empty()) throw ArgumentError(std::string(name) + " is missing: " + std::string(what));
   };
   if (command == subcommands.list) {

@@ -48,6 +48,9 @@ struct Subcommands {
 // Declares the subcommands and their options on `app`.
 void addSubcommands(CLI::App& app, Subcommands& subcommands);
 
+// After the parse: "umbrarium help list" names its topic.
+void settleHelpTopic(Subcommands& subcommands);
+
 // The subcommand that the parse found, if any.
 const CLI::App* givenSubcommand(const Subcommands& subcommands);
 

@@ -102,8 +102,8 @@ std::optional<CivilDate> parseIsoDate(std::string_view text) {
   if (date.month < 1 || date.month > 12 || date.day < 1) return std::nullopt;
   // The day must exist: the day after it in the calendar is in the same
   // month, or is the first of the next.
-  const double julianDay = canon::julianDayOfDate(date.year, static_cast<std::int16_t>(date.month),
-                                                  date.day);
+  const double julianDay =
+      canon::julianDayOfDate(date.year, static_cast<std::int16_t>(date.month), date.day);
   const CivilDate back = civilDateOfNoon(julianDay);
   if (back.year != date.year || back.month != date.month || back.day != date.day) {
     return std::nullopt;

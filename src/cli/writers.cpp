@@ -136,9 +136,8 @@ std::string csvField(std::string_view text) {
 }
 
 std::vector<std::string> csvHeader(ReportKind kind) {
-  std::vector<std::string> header = {"date",          "kind",     "saros",
-                                     "magnitude_umbral", "magnitude_penumbral", "delta_t",
-                                     "time_scale"};
+  std::vector<std::string> header = {
+      "date", "kind", "saros", "magnitude_umbral", "magnitude_penumbral", "delta_t", "time_scale"};
   for (const InstantName name : kInstantOrder) {
     const std::string key(instantKey(name));
     for (const char* field : {"_time", "_jd", "_position_angle"}) header.push_back(key + field);
@@ -256,8 +255,7 @@ std::string tableTimeCell(const EclipseReport& report, InstantName name, ReportK
 
 std::string formatTable(const std::vector<EclipseReport>& reports, ReportKind kind,
                         const ReportHeading& heading) {
-  const std::string scale =
-      reports.empty() || universal(reports.front()) ? "UT" : "TT";
+  const std::string scale = reports.empty() || universal(reports.front()) ? "UT" : "TT";
   std::string text;
   if (!heading.title.empty()) text += heading.title + "\n";
   const std::size_t cellWidth = kind == ReportKind::Visible ? 11 : 6;
@@ -336,16 +334,15 @@ std::string formatShow(const EclipseReport& report) {
           (report.subLunar.latitude < 0 ? "°S " : "°N ") +
           fixed(std::fabs(report.subLunar.longitudeEast), 2) +
           (report.subLunar.longitudeEast < 0 ? "°W" : "°E") + "\n";
-  text += "Radii at maximum (degrees)  penumbra " + fixed(report.penumbraRadius, 5) +
-          ", umbra " + fixed(report.umbraRadius, 5) + ", Moon " + fixed(report.moonRadius, 5) +
-          "\n";
+  text += "Radii at maximum (degrees)  penumbra " + fixed(report.penumbraRadius, 5) + ", umbra " +
+          fixed(report.umbraRadius, 5) + ", Moon " + fixed(report.moonRadius, 5) + "\n";
   return text;
 }
 
 }  // namespace
 
-std::string formatReports(const std::vector<EclipseReport>& reports, ReportKind kind,
-                          Format format, const ReportHeading& heading) {
+std::string formatReports(const std::vector<EclipseReport>& reports, ReportKind kind, Format format,
+                          const ReportHeading& heading) {
   switch (format) {
     case Format::Json:
       return formatJson(reports, kind);

@@ -22,7 +22,7 @@ struct ReportHeading {
   std::string title;  // the text format's first line; empty for none
 };
 
-std::string formatReports(const std::vector<EclipseReport>& reports, ReportKind kind,
-                          Format format, const ReportHeading& heading);
+std::string formatReports(const std::vector<EclipseReport>& reports, ReportKind kind, Format format,
+                          const ReportHeading& heading);
 
 }  // namespace umbrarium::cli

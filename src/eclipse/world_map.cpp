@@ -221,8 +221,7 @@ graphics::Picture worldMapPicture(const canon::EclipseRecord& record,
     picture.drawText(rowOf(curve.labelLatitude), column, curve.name, kHorizonColor);
   }
 
-  const GeoPoint under =
-      sky::subLunarPoint(sky::moonAtInstant(record, deltaT, circumstances.tMax));
+  const GeoPoint under = sky::subLunarPoint(sky::moonAtInstant(record, deltaT, circumstances.tMax));
   if (std::isfinite(under.longitudeEast) && std::isfinite(under.latitude)) {
     picture.drawCircle(under.longitudeEast, under.latitude, kSubLunarRadius, kSubLunarColor,
                        graphics::kBodies);

@@ -2,10 +2,10 @@
 
 #include "canon/canon_file.h"
 #include "canon/delta_t.h"
-#include "sky/instants.h"
 #include "console/console.h"
 #include "console/report_sink.h"
 #include "dialogue/period_list.h"
+#include "sky/instants.h"
 
 namespace umbrarium::lists {
 
@@ -96,15 +96,17 @@ void listAllEclipses(console::Console& console, const std::filesystem::path& can
   canonFile.open(canonPath);
   console::keepListAtPromptEnd(sink, [&] {
     int listedCount = 0;
-    dialogue::scanPeriod(canonFile, firstYear, lastYear, umbralOnly, [&](const canon::EclipseRecord& record) {
-      const double deltaT = dynamicalTime ? 0.0 : canon::deltaTSeconds(record.year, record.month);
-      const std::string line = allEclipsesLine(record, deltaT);
-      ++listedCount;
-      if (listedCount == 1) {
-        writeHeader(sink, timeScaleName);
-      }
-      dialogue::writeListLine(sink, line);
-    });
+    dialogue::scanPeriod(
+        canonFile, firstYear, lastYear, umbralOnly, [&](const canon::EclipseRecord& record) {
+          const double deltaT =
+              dynamicalTime ? 0.0 : canon::deltaTSeconds(record.year, record.month);
+          const std::string line = allEclipsesLine(record, deltaT);
+          ++listedCount;
+          if (listedCount == 1) {
+            writeHeader(sink, timeScaleName);
+          }
+          dialogue::writeListLine(sink, line);
+        });
     dialogue::closeListScreen(console, listedCount);
   });
   canonFile.close();

@@ -27,9 +27,8 @@ TopocentricEquatorial topocentricEquatorial(const MoonAtInstant& moon, double lo
   const double topocentricRightAscension =
       radiansOf(moon.rightAscension) + parallaxInRightAscension;
   TopocentricEquatorial place;
-  place.declination =
-      std::atan((std::sin(moon.declination) - terms.rhoSinPhi * moon.sinParallax) *
-                std::cos(parallaxInRightAscension) / denominator);
+  place.declination = std::atan((std::sin(moon.declination) - terms.rhoSinPhi * moon.sinParallax) *
+                                std::cos(parallaxInRightAscension) / denominator);
   place.hourAngle = radiansOf(localSidereal) - topocentricRightAscension;
   return place;
 }
@@ -77,10 +76,10 @@ HorizontalPlace topocentricPlace(const MoonAtInstant& moon, double longitudeWest
   const TopocentricEquatorial place = topocentricEquatorial(moon, longitudeWest, terms);
   HorizontalPlace horizontal;
   horizontal.altitude = topocentricAltitude(moon, longitudeWest, terms);
-  const double azimuth = std::atan2(
-      -std::cos(place.declination) * std::sin(place.hourAngle),
-      std::sin(place.declination) * terms.cosLatitude -
-          std::cos(place.declination) * std::cos(place.hourAngle) * terms.sinLatitude);
+  const double azimuth =
+      std::atan2(-std::cos(place.declination) * std::sin(place.hourAngle),
+                 std::sin(place.declination) * terms.cosLatitude -
+                     std::cos(place.declination) * std::cos(place.hourAngle) * terms.sinLatitude);
   horizontal.azimuth = canon::floorMod(degreesOf(azimuth), 360.0);
   return horizontal;
 }

@@ -5,10 +5,10 @@
 
 #include "canon/canon_file.h"
 #include "canon/delta_t.h"
-#include "sky/instants.h"
 #include "console/console.h"
 #include "console/report_sink.h"
 #include "dialogue/period_list.h"
+#include "sky/instants.h"
 #include "sky/moon_position.h"
 
 namespace umbrarium::visibility {
@@ -63,8 +63,8 @@ const std::string kVisibleEclipsesTemplate = cp437("##### & ## ║&│&║&│&�
 
 double moonAltitude(const canon::EclipseRecord& record, double deltaTSeconds, double t,
                     const Place& place, const sky::ObserverTerms& terms, bool& visibleFlag) {
-  const double altitude =
-      sky::topocentricAltitude(sky::moonAtInstant(record, deltaTSeconds, t), place.longitude, terms);
+  const double altitude = sky::topocentricAltitude(sky::moonAtInstant(record, deltaTSeconds, t),
+                                                   place.longitude, terms);
   if (altitude > 0) {
     visibleFlag = true;
   }
@@ -155,18 +155,18 @@ void listVisibleEclipses(console::Console& console, PlaceMemory& memory,
     console::keepListAtPromptEnd(sink, [&] {
       int listedCount = 0;
       dialogue::scanPeriod(canonFile, firstYear, lastYear, umbralOnly,
-                        [&](const canon::EclipseRecord& record) {
-                          const double deltaT = canon::deltaTSeconds(record.year, record.month);
-                          const auto line = visibleEclipseLine(record, deltaT, place, terms);
-                          if (!line) {
-                            return;
-                          }
-                          ++listedCount;
-                          if (listedCount == 1) {
-                            writeHeader(sink, place);
-                          }
-                          dialogue::writeListLine(sink, *line);
-                        });
+                           [&](const canon::EclipseRecord& record) {
+                             const double deltaT = canon::deltaTSeconds(record.year, record.month);
+                             const auto line = visibleEclipseLine(record, deltaT, place, terms);
+                             if (!line) {
+                               return;
+                             }
+                             ++listedCount;
+                             if (listedCount == 1) {
+                               writeHeader(sink, place);
+                             }
+                             dialogue::writeListLine(sink, *line);
+                           });
       dialogue::closeListScreen(console, listedCount);
     });
     canonFile.close();

@@ -1,6 +1,4 @@
 #include "eclipse/circumstances.h"
-#include "sky/angles.h"
-#include "sky/magnitudes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +8,8 @@
 #include "canon/record.h"
 #include "eclipse/magnitude_dialogue.h"
 #include "eclipse_test_support.h"
+#include "sky/angles.h"
+#include "sky/magnitudes.h"
 
 namespace umbrarium::eclipse {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "canon/delta_t.h"
-#include "sky/angles.h"
-#include "sky/magnitudes.h"
 #include "canon/record.h"
 #include "eclipse/circumstances.h"
 #include "eclipse/magnitude_dialogue.h"
+#include "sky/angles.h"
+#include "sky/magnitudes.h"
 
 namespace umbrarium::eclipse {
 namespace {

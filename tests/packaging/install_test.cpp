@@ -1,13 +1,17 @@
 // The program as installed by `cmake --install` and as unpacked from its
 // Debian package: run from an empty folder far from the build, it finds its
-// canon beside its bin/ folder; and its manual page is clean roff.
+// canon beside its bin/ folder; its bash completion completes; and its
+// manual page is clean roff that documents every option and output field.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -49,6 +53,20 @@ CommandRun runIn(const fs::path& folder, const std::string& command,
 
 bool haveCommand(const std::string& name) {
   return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+const char* const kCompletionFile = "share/bash-completion/completions/umbrarium";
+
+// What bash, having sourced the completion `script`, offers for the command
+// line `words`, whose last word is the one being completed.
+std::string completions(const fs::path& folder, const fs::path& script,
+                        const std::vector<std::string>& words) {
+  std::string array;
+  for (const std::string& word : words) array += " " + quoted(word);
+  const std::string program = "source " + quoted(script.string()) + " && COMP_WORDS=(" + array +
+                              ") && COMP_CWORD=" + std::to_string(words.size() - 1) +
+                              " && _umbrarium; echo \"${COMPREPLY[*]}\"";
+  return runIn(folder, "bash -c " + quoted(program)).out;
 }
 
 // The installed program `program` (under `prefix`), run from an empty
@@ -96,17 +114,51 @@ void checkInstalledProgram(const fs::path& prefix, const fs::path& program) {
   EXPECT_NE(show.out.find("\r\n2007-08-28,total,128,"), std::string::npos) << show.out;
 }
 
+// `cmake --install` of this build into `prefix`.
+CommandRun installInto(const fs::path& prefix) {
+  return runIn(prefix, quoted(CMAKE_COMMAND) + " --install " + quoted(kBuild.string()) +
+                           " --prefix " + quoted(prefix.string()));
+}
+
 TEST(InstalledLayout, RunsFromAnyFolderWithItsOwnCanon) {
   WorkFolder prefix("umbrarium-prefix", WorkFolder::Current::Stay);
-  const CommandRun install =
-      runIn(prefix.path(), quoted(CMAKE_COMMAND) + " --install " + quoted(kBuild.string()) +
-                               " --prefix " + quoted(prefix.path().string()));
+  const CommandRun install = installInto(prefix.path());
   ASSERT_EQ(install.status, 0) << install.out << install.err;
-  for (const char* file : {"bin/umbrarium", "share/umbrarium/TENEBRA.TXT",
-                           "share/man/man1/umbrarium.1", "share/doc/umbrarium/README.md"}) {
+  for (const char* file :
+       {"bin/umbrarium", "share/umbrarium/TENEBRA.TXT", "share/man/man1/umbrarium.1",
+        "share/doc/umbrarium/README.md", kCompletionFile}) {
     EXPECT_TRUE(fs::is_regular_file(prefix.path() / file)) << file;
   }
   checkInstalledProgram(prefix.path(), prefix.path() / "bin/umbrarium");
+}
+
+TEST(InstalledLayout, BashCompletesTheCommandLine) {
+  WorkFolder prefix("umbrarium-prefix", WorkFolder::Current::Stay);
+  const CommandRun install = installInto(prefix.path());
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  const fs::path script = prefix.path() / kCompletionFile;
+
+  const CommandRun registered =
+      runIn(prefix.path(),
+            "bash -c " + quoted("source " + quoted(script.string()) + " && complete -p umbrarium"));
+  EXPECT_EQ(registered.out, "complete -F _umbrarium umbrarium\n") << registered.err;
+
+  const struct {
+    std::vector<std::string> words;
+    std::string offered;
+  } cases[] = {
+      {{"umbrarium", "li"}, "list"},
+      {{"umbrarium", "list", "2007", "--format", ""}, "text csv json"},
+      {{"umbrarium", "show", "2007-08-28", "-t", ""}, "ut tt"},
+      {{"umbrarium", "visible", "2025", "--pl"}, "--place"},
+      {{"umbrarium", "help", "s"}, "show saros"},
+      {{"umbrarium", "--canon", (prefix.path() / "share/umbrarium/TENEBRA.T").string()},
+       (prefix.path() / "share/umbrarium/TENEBRA.TXT").string()},
+  };
+  for (const auto& one : cases) {
+    EXPECT_EQ(completions(prefix.path(), script, one.words), one.offered + "\n")
+        << one.words.back();
+  }
 }
 
 TEST(DebianPackage, UnpacksToAProgramThatFindsItsCanon) {
@@ -127,8 +179,9 @@ TEST(DebianPackage, UnpacksToAProgramThatFindsItsCanon) {
       << package;
 
   const CommandRun contents = runIn(work.path(), "dpkg-deb -c " + quoted(package.string()));
-  for (const char* path : {"./usr/bin/umbrarium", "./usr/share/umbrarium/TENEBRA.TXT",
-                           "./usr/share/man/man1/umbrarium.1"}) {
+  for (const char* path :
+       {"./usr/bin/umbrarium", "./usr/share/umbrarium/TENEBRA.TXT",
+        "./usr/share/man/man1/umbrarium.1", "./usr/share/bash-completion/completions/umbrarium"}) {
     EXPECT_NE(contents.out.find(std::string(path) + "\n"), std::string::npos) << path << " not in\n"
                                                                               << contents.out;
   }
@@ -189,10 +242,43 @@ TEST(ManualPage, IsCleanRoff) {
             "groff -man -Tutf8 -ww -z " + quoted((kSource / "packaging/umbrarium.1").string()));
   EXPECT_EQ(lint.status, 0);
   EXPECT_EQ(lint.err, "");
-  // Every option of --help is documented.
+  // Every option of --help and of the subcommands' help is documented.
   const std::string page = readBytes(kSource / "packaging/umbrarium.1");
-  for (const char* option : {"\\-\\-canon", "\\-\\-help", "\\-\\-version", "NO_COLOR", "TERM"}) {
+  for (const char* option :
+       {"\\-\\-canon", "\\-\\-help", "\\-\\-version", "NO_COLOR", "TERM", "\\-\\-format",
+        "\\-\\-time", "\\-\\-umbral", "\\-\\-delta\\-t", "\\-\\-lat", "\\-\\-lon", "\\-\\-place",
+        "\\-\\-all", ".B umbrarium list", ".B umbrarium show", ".B umbrarium visible",
+        ".B umbrarium saros", ".B umbrarium help"}) {
     EXPECT_NE(page.find(option), std::string::npos) << option;
+  }
+}
+
+// Every member of the JSON that `show` and `visible` write (a superset of
+// those of `list` and `saros`) has its entry in OUTPUT FIELDS.
+TEST(ManualPage, DocumentsEveryOutputField) {
+  WorkFolder work("umbrarium-fields", WorkFolder::Current::Stay);
+  const std::string program = quoted((kBuild / "src/umbrarium").string()) + " --canon " +
+                              quoted((kSource / "data/TENEBRA.TXT").string());
+  // 2029-12-20 is seen in part from Tokyo: it has every member.
+  const std::string json =
+      runIn(work.path(), program + " show 2007-08-28 --format json").out +
+      runIn(work.path(), program + " visible 2029 --place 39 --umbral --format json").out;
+  std::set<std::string> members;
+  const std::regex member("\"([a-z0-9_]+)\":");
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), member);
+       it != std::sregex_iterator(); ++it) {
+    members.insert((*it)[1]);
+  }
+  EXPECT_TRUE(members.count("rise_set") == 1 && members.count("radii") == 1) << json;
+
+  const std::string page = readBytes(kSource / "packaging/umbrarium.1");
+  const std::size_t start = page.find(".SH OUTPUT FIELDS");
+  ASSERT_NE(start, std::string::npos);
+  const std::string section = page.substr(start, page.find("\n.SH ", start) - start);
+  for (const std::string& name : members) {
+    // A tag of its own (.B name), or one of a tag's list (.BR sublunar " (" lat ", " lon ).
+    const std::regex entry("\n\\.BR? (.*[ \"])?" + name + "([ ,\"].*)?\n");
+    EXPECT_TRUE(std::regex_search(section, entry)) << name;
   }
 }
 

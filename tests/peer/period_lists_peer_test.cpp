@@ -19,11 +19,11 @@
 
 #include "canon/calendar.h"
 #include "canon/delta_t.h"
-#include "sky/instants.h"
 #include "canon/record.h"
+#include "sky/instants.h"
 #include "sky/moon_position.h"
-#include "visibility/visible_eclipses.h"
 #include "visibility/places.h"
+#include "visibility/visible_eclipses.h"
 
 namespace umbrarium::peer {
 namespace {

@@ -11,8 +11,8 @@
 #include "canon/calendar.h"
 #include "canon/canon_file.h"
 #include "canon/delta_t.h"
-#include "sky/instants.h"
 #include "canon/record.h"
+#include "sky/instants.h"
 
 namespace umbrarium::sky {
 namespace {

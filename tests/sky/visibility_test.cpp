@@ -12,8 +12,8 @@
 
 #include "canon/canon_file.h"
 #include "canon/delta_t.h"
-#include "sky/instants.h"
 #include "canon/record.h"
+#include "sky/instants.h"
 #include "support/test_support.h"
 
 namespace umbrarium::sky {

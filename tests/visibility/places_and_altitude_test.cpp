@@ -13,11 +13,11 @@
 namespace umbrarium::visibility {
 namespace {
 
+using sky::observerTerms;
+using sky::ObserverTerms;
 using testing::canonLine;
 using testing::cp437;
 using testing::StraightPassage;
-using sky::observerTerms;
-using sky::ObserverTerms;
 
 const double kDegree = std::atan(1.0) / 45.0;
 

@@ -12,11 +12,11 @@
 namespace umbrarium::visibility {
 namespace {
 
+using sky::observerTerms;
+using sky::ObserverTerms;
 using testing::cp437;
 using testing::ScriptedConsole;
 using testing::WorkFolder;
-using sky::observerTerms;
-using sky::ObserverTerms;
 
 const std::string kPrompt = "   YOUR CHOICE  (0 to Exit) = ?";
 const std::string kLastPlaceLine = std::string(28, ' ') + "45 - LAST PLACE";

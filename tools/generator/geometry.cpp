@@ -1,12 +1,13 @@
 #include "generator/geometry.h"
 
 #include <cmath>
-#include <numbers>
+
+#include "sky/angles.h"
 
 namespace umbrarium::generator {
 namespace {
 
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+using sky::kRadiansPerDegree;
 constexpr double kNewMoon2000JulianDay = 2451550.1;
 constexpr double kSynodicMonthDays = 29.530588853;
 
