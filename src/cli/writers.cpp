@@ -243,6 +243,13 @@ std::string magnitudeText(const EclipseReport& report) {
                                               : "(" + fixed(report.magnitudePenumbral, 3) + ")";
 }
 
+// The kind in at most 10 characters, for the 80-column table.
+std::string_view shortKindName(int kind) {
+  return kind == 3 ? "total pen." : kindName(kind);
+}
+
+// "HH:MM", and for a place the Moon's altitude "HH:MM  24°"; blanks with
+// dashes for an instant the eclipse does not have.
 std::string tableTimeCell(const EclipseReport& report, InstantName name, ReportKind kind) {
   const InstantReport* instant = report.instant(name);
   if (instant == nullptr) return kind == ReportKind::Visible ? "-----     " : "-----";
@@ -253,41 +260,70 @@ std::string tableTimeCell(const EclipseReport& report, InstantName name, ReportK
   return cell;
 }
 
+std::string upperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+// The instants of a table, in the order they happen: all seven in a list,
+// the five that decide the verdict for a place (the penumbral contacts are
+// in CSV and JSON).
+std::vector<InstantName> tableInstants(ReportKind kind) {
+  if (kind == ReportKind::Visible) {
+    return {InstantName::U1, InstantName::U2, InstantName::Max, InstantName::U3, InstantName::U4};
+  }
+  return {kInstantOrder.begin(), kInstantOrder.end()};
+}
+
+// The line under an eclipse seen from a place: where the Moon stands at the
+// maximum, and when it rises or sets during the eclipse.
+std::string placeLine(const EclipseReport& report) {
+  std::string line = std::string(12, ' ');
+  const InstantReport* maximum = report.instant(InstantName::Max);
+  if (maximum != nullptr && maximum->moon) {
+    line += "maximum with the Moon in the " + std::string(compassPoint(maximum->moon->azimuth)) +
+            ", azimuth " + std::to_string(std::lround(maximum->moon->azimuth)) + "°";
+  }
+  if (report.horizonCrossing) {
+    line += std::string(report.horizonCrossing->rises ? "; the Moon rises at "
+                                                      : "; the Moon sets at ") +
+            hoursMinutesText(report.horizonCrossing->julianDay);
+  }
+  return line;
+}
+
+// An aligned table that fits 80 columns: one line an eclipse, and for a place
+// a second line with the direction and the moonrise or moonset.
 std::string formatTable(const std::vector<EclipseReport>& reports, ReportKind kind,
                         const ReportHeading& heading) {
   const std::string scale = reports.empty() || universal(reports.front()) ? "UT" : "TT";
+  const bool visible = kind == ReportKind::Visible;
   std::string text;
   if (!heading.title.empty()) text += heading.title + "\n";
-  const std::size_t cellWidth = kind == ReportKind::Visible ? 11 : 6;
-  std::string head = padded("Date", 12) + padded("Kind", 16) + rightAligned("Magn.", 8) +
-                     rightAligned("Saros", 6) + "  ";
-  for (const InstantName name : kInstantOrder) {
-    std::string label(instantKey(name));
-    for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    head += padded(label, cellWidth);
+  text += "Instants in " + std::string(visible ? "UT, with the Moon's altitude" : scale) + "\n";
+  const std::size_t cellWidth = visible ? 11 : 6;
+  std::string head = padded("Date", 12);
+  if (!visible) head += padded("Kind", 11);
+  head += rightAligned("Magn.", 7) + (visible ? " " : rightAligned("Saros", 6) + " ");
+  for (const InstantName name : tableInstants(kind)) {
+    head += padded(upperCase(instantKey(name)), cellWidth);
   }
-  if (kind == ReportKind::Visible) head += "Dir. Seen";
-  text += head + " (" + scale + ")\n";
+  if (visible) head += "Seen";
+  while (!head.empty() && head.back() == ' ') head.pop_back();
+  text += head + "\n";
   for (const EclipseReport& report : reports) {
-    std::string line = padded(canonDate(report), 12) + padded(kindName(report.kind), 16) +
-                       rightAligned(magnitudeText(report), 8) +
-                       rightAligned(std::to_string(report.saros), 6) + "  ";
-    for (const InstantName name : kInstantOrder) {
-      const std::string cell = tableTimeCell(report, name, kind);
-      line += cell + " ";
+    std::string line = padded(canonDate(report), 12);
+    if (!visible) line += padded(shortKindName(report.kind), 11);
+    line += rightAligned(magnitudeText(report), 7) +
+            (visible ? " " : rightAligned(std::to_string(report.saros), 6) + " ");
+    for (const InstantName name : tableInstants(kind)) {
+      line += tableTimeCell(report, name, kind) + " ";
     }
-    if (kind == ReportKind::Visible && report.verdict) {
-      // Where to look at the maximum.
-      const InstantReport* maximum = report.instant(InstantName::Max);
-      line += padded(maximum && maximum->moon ? compassPoint(maximum->moon->azimuth) : "", 5);
-      line += verdictName(*report.verdict);
-      if (report.horizonCrossing) {
-        line += std::string(report.horizonCrossing->rises ? ", Moon rises " : ", Moon sets ") +
-                hoursMinutesText(report.horizonCrossing->julianDay);
-      }
-    }
+    if (visible && report.verdict) line += verdictName(*report.verdict);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\n";
+    if (visible) text += placeLine(report) + "\n";
   }
   if (reports.empty()) text += "No eclipse.\n";
   return text;
