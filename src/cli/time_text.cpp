@@ -74,11 +74,13 @@ std::string isoInstant(double julianDay, bool universal) {
 }
 
 std::string hoursMinutesText(double julianDay) {
-  const CivilInstant instant = civilInstantOfJulianDay(julianDay + 30.0 / 86400);
+  // Rounded once, to the nearest minute (halves to even, as the menus do).
+  const double midnight = std::floor(julianDay + 0.5) - 0.5;
+  const long minutes = std::lrint((julianDay - midnight) * 1440) % 1440;
   std::string text;
-  appendDigits(text, instant.hour, 2);
+  appendDigits(text, minutes / 60, 2);
   text += ':';
-  appendDigits(text, instant.minute, 2);
+  appendDigits(text, minutes % 60, 2);
   return text;
 }
 

@@ -27,7 +27,7 @@ CivilInstant civilInstantOfJulianDay(double julianDay);
 
 // "2007-08-28T10:37:21Z" in UT (`universal`), without the Z in TT.
 std::string isoInstant(double julianDay, bool universal);
-// "10:37" (the nearest minute), and "2007-08-28" (the date of that minute).
+// "10:37": the time of day to the nearest minute, halves to even.
 std::string hoursMinutesText(double julianDay);
 
 // The date of "YYYY-MM-DD" or "-YYYY-MM-DD" (one to six digits of year),
