@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -260,26 +262,44 @@ TEST(ManualPage, DocumentsEveryOutputField) {
   const std::string program = quoted((kBuild / "src/umbrarium").string()) + " --canon " +
                               quoted((kSource / "data/TENEBRA.TXT").string());
   // 2029-12-20 is seen in part from Tokyo: it has every member.
-  const std::string json =
-      runIn(work.path(), program + " show 2007-08-28 --format json").out +
+  const std::string showJson = runIn(work.path(), program + " show 2007-08-28 --format json").out;
+  const std::string visibleJson =
       runIn(work.path(), program + " visible 2029 --place 39 --umbral --format json").out;
   std::set<std::string> members;
-  const std::regex member("\"([a-z0-9_]+)\":");
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), member);
-       it != std::sregex_iterator(); ++it) {
-    members.insert((*it)[1]);
-  }
-  EXPECT_TRUE(members.count("rise_set") == 1 && members.count("radii") == 1) << json;
+  const std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& value) {
+    if (value.is_object()) {
+      for (const auto& [key, member] : value.items()) {
+        members.insert(key);
+        collect(member);
+      }
+    } else if (value.is_array()) {
+      for (const nlohmann::json& element : value) collect(element);
+    }
+  };
+  collect(nlohmann::json::parse(showJson));
+  collect(nlohmann::json::parse(visibleJson));
+  EXPECT_TRUE(members.count("rise_set") == 1 && members.count("radii") == 1) << visibleJson;
 
   const std::string page = readBytes(kSource / "packaging/umbrarium.1");
   const std::size_t start = page.find(".SH OUTPUT FIELDS");
   ASSERT_NE(start, std::string::npos);
   const std::string section = page.substr(start, page.find("\n.SH ", start) - start);
-  for (const std::string& name : members) {
-    // A tag of its own (.B name), or one of a tag's list (.BR sublunar " (" lat ", " lon ).
-    const std::regex entry("\n\\.BR? (.*[ \"])?" + name + "([ ,\"].*)?\n");
-    EXPECT_TRUE(std::regex_search(section, entry)) << name;
+  // A tag of its own (.B name), or one of a tag's list (.BR sublunar " (" lat ", " lon ).
+  std::set<std::string> tagged;
+  std::istringstream lines(section);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(".B ", 0) != 0 && line.rfind(".BR ", 0) != 0) continue;
+    std::string word;
+    for (const char c : line.substr(line.find(' ') + 1) + " ") {
+      if (c == ' ' || c == '"' || c == ',') {
+        if (!word.empty()) tagged.insert(word);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
   }
+  for (const std::string& name : members) EXPECT_EQ(tagged.count(name), 1u) << name;
 }
 
 }  // namespace
