@@ -103,7 +103,7 @@ Contact bisectContact(const EclipseRecord& record, RadiusSum sum, double sigma, 
   Contact contact;
   if (outside(tMax) || !outside(tMax + sigma * 12)) return contact;
   double inside = tMax, beyond = tMax + sigma * 12;
-  while (std::fabs(beyond - inside) > kIterationTolerance / 100) {
+  for (int pass = 0; pass < 100 && std::fabs(beyond - inside) > kIterationTolerance / 100; ++pass) {
     const double middle = (inside + beyond) / 2;
     (outside(middle) ? beyond : inside) = middle;
   }
