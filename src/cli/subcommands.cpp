@@ -204,16 +204,36 @@ double proposedDeltaT(const canon::EclipseRecord& record) {
   return canon::deltaTSeconds(record.year, record.month);
 }
 
+// The reports, with the model's Delta T as the period lists have it, of the
+// eclipses of the years firstYear to lastYear that `wanted` takes.
+template <typename Wanted>
+std::vector<EclipseReport> reportsOfPeriod(const std::filesystem::path& canonPath, double firstYear,
+                                           double lastYear, bool umbralOnly,
+                                           const SubcommandArguments& arguments,
+                                           const std::optional<Observer>& observer,
+                                           Wanted&& wanted) {
+  const TimeScale scale = timeArgument(arguments.time);
+  std::vector<EclipseReport> reports;
+  for (const canon::EclipseRecord& record :
+       recordsOfPeriod(canonPath, firstYear, lastYear, umbralOnly)) {
+    if (wanted(record)) {
+      reports.push_back(eclipseReport(record, proposedDeltaT(record), scale, observer));
+    }
+  }
+  return reports;
+}
+
+bool everyEclipse(const canon::EclipseRecord&) {
+  return true;
+}
+
 void runList(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
              std::ostream& out) {
   const Period period = periodArguments(arguments);
   const Format format = formatArgument(arguments.format);
-  const TimeScale scale = timeArgument(arguments.time);
-  std::vector<EclipseReport> reports;
-  for (const canon::EclipseRecord& record :
-       recordsOfPeriod(canonPath, period.first, period.last, arguments.umbralOnly)) {
-    reports.push_back(eclipseReport(record, proposedDeltaT(record), scale, std::nullopt));
-  }
+  const std::vector<EclipseReport> reports =
+      reportsOfPeriod(canonPath, period.first, period.last, arguments.umbralOnly, arguments,
+                      std::nullopt, everyEclipse);
   out << formatReports(reports, ReportKind::List, format, {});
 }
 
@@ -222,14 +242,13 @@ void runVisible(const SubcommandArguments& arguments, const std::filesystem::pat
   const Period period = periodArguments(arguments);
   const PlaceArgument place = placeArgument(arguments);
   const Format format = formatArgument(arguments.format);
-  const TimeScale scale = timeArgument(arguments.time);
-  std::vector<EclipseReport> reports;
-  for (const canon::EclipseRecord& record :
-       recordsOfPeriod(canonPath, period.first, period.last, arguments.umbralOnly)) {
-    EclipseReport report = eclipseReport(record, proposedDeltaT(record), scale, place.observer);
-    if (arguments.all || report.verdict != sky::EclipseVisibility::None) {
-      reports.push_back(std::move(report));
-    }
+  std::vector<EclipseReport> reports =
+      reportsOfPeriod(canonPath, period.first, period.last, arguments.umbralOnly, arguments,
+                      place.observer, everyEclipse);
+  if (!arguments.all) {
+    std::erase_if(reports, [](const EclipseReport& report) {
+      return report.verdict == sky::EclipseVisibility::None;
+    });
   }
   out << formatReports(reports, ReportKind::Visible, format, {place.title});
 }
@@ -241,14 +260,11 @@ void runSaros(const SubcommandArguments& arguments, const std::filesystem::path&
     refuse("N", arguments.series, "a Saros series from -20 to 217");
   }
   const Format format = formatArgument(arguments.format);
-  const TimeScale scale = timeArgument(arguments.time);
-  std::vector<EclipseReport> reports;
-  for (const canon::EclipseRecord& record :
-       recordsOfPeriod(canonPath, canon::kFirstCanonYear, canon::kLastCanonYear, false)) {
-    if (record.saros == static_cast<double>(*series)) {
-      reports.push_back(eclipseReport(record, proposedDeltaT(record), scale, std::nullopt));
-    }
-  }
+  const std::vector<EclipseReport> reports =
+      reportsOfPeriod(canonPath, canon::kFirstCanonYear, canon::kLastCanonYear, false, arguments,
+                      std::nullopt, [&](const canon::EclipseRecord& record) {
+                        return record.saros == static_cast<double>(*series);
+                      });
   out << formatReports(reports, ReportKind::List, format,
                        {"Saros series " + std::to_string(*series) + ": " +
                         std::to_string(reports.size()) + " eclipses"});
