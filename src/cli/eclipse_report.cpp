@@ -20,6 +20,7 @@ struct FoundInstant {
 
 std::vector<FoundInstant> foundInstants(const sky::EclipseInstants& instants) {
   std::vector<FoundInstant> found;
+  found.reserve(kInstantOrder.size());
   const auto add = [&](InstantName name, const sky::Contact& contact, bool judged) {
     if (contact.found && std::isfinite(contact.t)) {
       found.push_back({name, contact.t, contact.lastX, contact.lastY, judged});
@@ -138,8 +139,10 @@ EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSec
   const auto julianDayOf = [&](double t) { return julianDayOfReference + t / 24 - scaleShift; };
 
   const double longitudeWest = observer ? -observer->longitudeEast : 0.0;
-  const sky::ObserverTerms terms = sky::observerTerms(observer ? observer->latitude : 0.0);
+  const sky::ObserverTerms terms =
+      observer ? sky::observerTerms(observer->latitude) : sky::ObserverTerms{};
   const std::vector<FoundInstant> found = foundInstants(instants);
+  report.instants.reserve(found.size());
   std::size_t judged = 0, judgedAbove = 0;
   for (const FoundInstant& instant : found) {
     InstantReport entry;

@@ -6,13 +6,22 @@
 
 namespace umbrarium::sky {
 
-ObserverTerms observerTerms(double latitudeDegrees) {
+GeocentricPlace geocentricPlace(double latitudeRadians) {
   constexpr double kPolarToEquatorialRadius = 0.99664719;
+  GeocentricPlace place;
+  place.reducedLatitude = std::atan(kPolarToEquatorialRadius * std::tan(latitudeRadians));
+  place.rhoSinPhi = kPolarToEquatorialRadius * std::sin(place.reducedLatitude);
+  place.rhoCosPhi = std::cos(place.reducedLatitude);
+  return place;
+}
+
+ObserverTerms observerTerms(double latitudeDegrees) {
   ObserverTerms terms;
   terms.latitudeRad = radiansOf(latitudeDegrees);
-  terms.reducedLatitude = std::atan(kPolarToEquatorialRadius * std::tan(terms.latitudeRad));
-  terms.rhoSinPhi = kPolarToEquatorialRadius * std::sin(terms.reducedLatitude);
-  terms.rhoCosPhi = std::cos(terms.reducedLatitude);
+  const GeocentricPlace place = geocentricPlace(terms.latitudeRad);
+  terms.reducedLatitude = place.reducedLatitude;
+  terms.rhoSinPhi = place.rhoSinPhi;
+  terms.rhoCosPhi = place.rhoCosPhi;
   terms.sinLatitude = std::sin(terms.latitudeRad);
   terms.cosLatitude = std::cos(terms.latitudeRad);
   return terms;

@@ -13,12 +13,24 @@ struct ObserverTerms {
   double cosLatitude = 0;      // cos phi
 };
 
+// An observer at sea level seen from the Earth's centre: rho sin phi' and
+// rho cos phi', in equatorial radii, with u the reduced latitude.
+struct GeocentricPlace {
+  double reducedLatitude = 0;  // u, radians
+  double rhoSinPhi = 0;
+  double rhoCosPhi = 0;
+};
+
+// The geocentric place of an observer at sea level.
+//   Given: the geographic latitude in radians.
+//   Method: tan u = (b/a) tan phi, b/a = 0.99664719; rho sin phi' = (b/a)
+//   sin u, rho cos phi' = cos u (Meeus, Astronomical Algorithms, ch. 11).
+GeocentricPlace geocentricPlace(double latitudeRadians);
+
 // Observer terms from a geographic latitude.
 //   Given: latitude in degrees (positive north). Returns: ObserverTerms, with
-//   rho sin phi' and rho cos phi' in equatorial radii, for height 0.
-//   Method: reduced latitude u with tan u = (b/a) tan phi, b/a = 0.99664719;
-//   rho sin phi' = (b/a) sin u, rho cos phi' = cos u (Meeus, Astronomical
-//   Algorithms, ch. 11).
+//   rho sin phi' and rho cos phi' in equatorial radii, for height 0
+//   (geocentricPlace).
 ObserverTerms observerTerms(double latitudeDegrees);
 
 }  // namespace umbrarium::sky

@@ -114,13 +114,14 @@ GeoPoint subLunarPoint(const MoonAtInstant& moon) {
   // parallax changes that declination by less than a degree.
   GeoPoint point{normalLongitudeDegrees(moon.rightAscension - moon.apparentSidereal),
                  degreesOf(moon.declination)};
+  const double sinDeclination = std::sin(moon.declination);
+  const double cosDeclination = std::cos(moon.declination);
   for (int pass = 0; pass < 8; ++pass) {
-    const ObserverTerms terms = observerTerms(point.latitude);
-    const double declination =
-        std::atan((std::sin(moon.declination) - terms.rhoSinPhi * moon.sinParallax) /
-                  (std::cos(moon.declination) - terms.rhoCosPhi * moon.sinParallax));
+    const GeocentricPlace place = geocentricPlace(radiansOf(point.latitude));
+    const double declination = std::atan((sinDeclination - place.rhoSinPhi * moon.sinParallax) /
+                                         (cosDeclination - place.rhoCosPhi * moon.sinParallax));
     const double latitude = degreesOf(declination);
-    const bool settled = std::fabs(latitude - point.latitude) < 1e-12;
+    const bool settled = std::fabs(latitude - point.latitude) < 1e-9;
     point.latitude = latitude;
     if (settled) break;
   }
