@@ -65,26 +65,6 @@ double horizonCrossingTime(const canon::EclipseRecord& record, double deltaTSeco
 
 }  // namespace
 
-std::string_view instantKey(InstantName name) {
-  switch (name) {
-    case InstantName::P1:
-      return "p1";
-    case InstantName::U1:
-      return "u1";
-    case InstantName::U2:
-      return "u2";
-    case InstantName::Max:
-      return "max";
-    case InstantName::U3:
-      return "u3";
-    case InstantName::U4:
-      return "u4";
-    case InstantName::P4:
-      break;
-  }
-  return "p4";
-}
-
 std::string_view kindName(int kind) {
   switch (kind) {
     case 1:

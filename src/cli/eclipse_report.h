@@ -29,8 +29,28 @@ enum class InstantName { P1, U1, U2, Max, U3, U4, P4 };
 inline constexpr std::array<InstantName, 7> kInstantOrder = {
     InstantName::P1, InstantName::U1, InstantName::U2, InstantName::Max,
     InstantName::U3, InstantName::U4, InstantName::P4};
-// "p1", "u1", "u2", "max", "u3", "u4", "p4".
-std::string_view instantKey(InstantName name);
+// How an instant is named: its key in JSON and CSV, and its line in the text
+// of one eclipse; in the order of InstantName.
+struct InstantNaming {
+  std::string_view key;    // "p1", "u1", "u2", "max", "u3", "u4", "p4"
+  std::string_view label;  // "U1   first contact with the umbra"
+};
+inline constexpr std::array<InstantNaming, 7> kInstantNamings = {{
+    {"p1", "P1   first contact with the penumbra"},
+    {"u1", "U1   first contact with the umbra"},
+    {"u2", "U2   total eclipse begins"},
+    {"max", "Max  maximum of the eclipse"},
+    {"u3", "U3   total eclipse ends"},
+    {"u4", "U4   last contact with the umbra"},
+    {"p4", "P4   last contact with the penumbra"},
+}};
+
+inline std::string_view instantKey(InstantName name) {
+  return kInstantNamings[static_cast<std::size_t>(name)].key;
+}
+inline std::string_view instantLabel(InstantName name) {
+  return kInstantNamings[static_cast<std::size_t>(name)].label;
+}
 
 struct InstantReport {
   InstantName name = InstantName::Max;

@@ -329,26 +329,6 @@ std::string formatTable(const std::vector<EclipseReport>& reports, ReportKind ki
   return text;
 }
 
-std::string_view instantLabel(InstantName name) {
-  switch (name) {
-    case InstantName::P1:
-      return "P1   first contact with the penumbra";
-    case InstantName::U1:
-      return "U1   first contact with the umbra";
-    case InstantName::U2:
-      return "U2   total eclipse begins";
-    case InstantName::Max:
-      return "Max  maximum of the eclipse";
-    case InstantName::U3:
-      return "U3   total eclipse ends";
-    case InstantName::U4:
-      return "U4   last contact with the umbra";
-    case InstantName::P4:
-      break;
-  }
-  return "P4   last contact with the penumbra";
-}
-
 std::string formatShow(const EclipseReport& report) {
   const std::string scale(scaleName(report));
   std::string text = "Lunar eclipse of " + canonDate(report) + ": " +
