@@ -6,6 +6,7 @@
 #include "sky/angles.h"
 #include "sky/instants.h"
 #include "sky/observer.h"
+#include "sky/rise_set.h"
 
 namespace umbrarium::cli {
 
@@ -39,28 +40,33 @@ std::vector<FoundInstant> foundInstants(const sky::EclipseInstants& instants) {
   return found;
 }
 
-// The Moon's geometric altitude at t for the observer, degrees.
-double altitudeAt(const canon::EclipseRecord& record, double deltaTSeconds, double t,
-                  double longitudeWest, const sky::ObserverTerms& terms) {
-  return sky::topocentricAltitude(sky::moonAtInstant(record, deltaTSeconds, t), longitudeWest,
-                                  terms);
-}
-
-// The instant between tBefore and tAfter (hours, the altitude changing sign
-// between them) at which the Moon's centre crosses the horizon, to 0.1 s.
-double horizonCrossingTime(const canon::EclipseRecord& record, double deltaTSeconds,
-                           double longitudeWest, const sky::ObserverTerms& terms, double tBefore,
-                           double tAfter) {
-  const bool upBefore = altitudeAt(record, deltaTSeconds, tBefore, longitudeWest, terms) > 0;
-  for (int pass = 0; pass < 60 && tAfter - tBefore > 0.1 / 3600; ++pass) {
-    const double middle = (tBefore + tAfter) / 2;
-    if ((altitudeAt(record, deltaTSeconds, middle, longitudeWest, terms) > 0) == upBefore) {
-      tBefore = middle;
-    } else {
-      tAfter = middle;
-    }
+// The moonrises and moonsets from the first to the last instant found, the
+// span in which the Moon is up, and the Sun's altitude at the maximum.
+template <typename JulianDayOf>
+void addHorizonTerms(EclipseReport& report, const canon::EclipseRecord& record,
+                     double deltaTSeconds, const std::vector<FoundInstant>& found, double tMax,
+                     double longitudeWest, const sky::ObserverTerms& terms,
+                     const JulianDayOf& julianDayOf) {
+  if (found.empty()) return;
+  const double tFirst = found.front().t, tLast = found.back().t;
+  const std::vector<sky::HorizonEvent> events =
+      sky::moonHorizonEvents(record, deltaTSeconds, tFirst, tLast, longitudeWest, terms);
+  bool up = sky::moonHeightOverHorizonDegrees(sky::moonAtInstant(record, deltaTSeconds, tFirst),
+                                              longitudeWest, terms) > 0;
+  std::optional<double> seenFrom = up ? std::optional<double>(tFirst) : std::nullopt;
+  double seenUntil = tFirst;
+  for (const sky::HorizonEvent& event : events) {
+    report.horizonCrossings.push_back({event.rises, julianDayOf(event.t)});
+    if (event.rises && !seenFrom) seenFrom = event.t;
+    if (!event.rises) seenUntil = event.t;
+    up = event.rises;
   }
-  return (tBefore + tAfter) / 2;
+  if (up) seenUntil = tLast;
+  if (seenFrom) report.seen = SeenSpan{julianDayOf(*seenFrom), julianDayOf(seenUntil)};
+  if (std::isfinite(tMax)) {
+    report.sunAltitude =
+        sky::sunAltitudeDegrees(record, deltaTSeconds, tMax, longitudeWest, terms);
+  }
 }
 
 }  // namespace
@@ -150,26 +156,7 @@ EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSec
     report.verdict = judgedAbove == 0        ? sky::EclipseVisibility::None
                      : judgedAbove == judged ? sky::EclipseVisibility::Whole
                                              : sky::EclipseVisibility::Partly;
-    if (report.verdict == sky::EclipseVisibility::Partly) {
-      // The first change of side between two judged instants in time order.
-      const FoundInstant* previous = nullptr;
-      for (const FoundInstant& instant : found) {
-        if (!instant.judged) continue;
-        if (previous != nullptr) {
-          const bool upBefore =
-              altitudeAt(record, deltaTSeconds, previous->t, longitudeWest, terms) > 0;
-          const bool upAfter =
-              altitudeAt(record, deltaTSeconds, instant.t, longitudeWest, terms) > 0;
-          if (upBefore != upAfter) {
-            const double t = horizonCrossingTime(record, deltaTSeconds, longitudeWest, terms,
-                                                 previous->t, instant.t);
-            report.horizonCrossing = HorizonCrossing{upAfter, julianDayOf(t)};
-            break;
-          }
-        }
-        previous = &instant;
-      }
-    }
+    addHorizonTerms(report, record, deltaTSeconds, found, tMax, longitudeWest, terms, julianDayOf);
   }
   return report;
 }

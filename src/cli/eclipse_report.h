@@ -59,11 +59,20 @@ struct InstantReport {
   std::optional<sky::HorizontalPlace> moon;  // for a place: altitude and azimuth, degrees
 };
 
-// The instant, within the eclipse, at which the Moon rises or sets for a
-// place that sees part of it.
+// A moonrise or moonset between the first and the last contact with the
+// penumbra, on the rise-and-set convention (the upper limb on the horizon,
+// with the standard refraction).
 struct HorizonCrossing {
   bool rises = false;
   double julianDay = 0;  // in the report's time scale
+};
+
+// From the first to the last instant at which some phase of the eclipse is
+// seen from a place: the Moon's upper limb above the horizon between the
+// first and the last contact with the penumbra.
+struct SeenSpan {
+  double firstJulianDay = 0;  // in the report's time scale
+  double lastJulianDay = 0;
 };
 
 struct EclipseReport {
@@ -80,7 +89,9 @@ struct EclipseReport {
   double penumbraRadius = 0, umbraRadius = 0, moonRadius = 0;
   // For a place.
   std::optional<sky::EclipseVisibility> verdict;
-  std::optional<HorizonCrossing> horizonCrossing;  // for a verdict of Partly
+  std::vector<HorizonCrossing> horizonCrossings;  // in time order
+  std::optional<SeenSpan> seen;                    // none if the Moon stays down
+  std::optional<double> sunAltitude;               // at the maximum, degrees, geometric
 
   const InstantReport* instant(InstantName name) const;
 };

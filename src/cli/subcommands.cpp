@@ -2,7 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <date/tz.h>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "canon/period_scan.h"
 #include "canon/record.h"
 #include "cli/eclipse_report.h"
+#include "cli/local_time.h"
 #include "cli/time_text.h"
 #include "cli/writers.h"
 #include "sky/places.h"
@@ -23,6 +28,16 @@ namespace umbrarium::cli {
 namespace {
 
 constexpr const char* kFormatHelp = "  -f, --format FMT   text (the default), csv or json\n";
+constexpr const char* kPlaceFormatHelp =
+    "  -f, --format FMT   text (the default), csv, json or ics (iCalendar)\n";
+constexpr const char* kPlaceHelp =
+    "  -p, --place NAME   a city: \"Nairobi\", \"Paris, US\", \"Portland, Maine\"; or one\n"
+    "                     of the program's 43 places by number (see option 2)\n"
+    "      --lat DEG      latitude, degrees, positive north\n"
+    "      --lon DEG      longitude, degrees, positive EAST of Greenwich\n"
+    "      --tz ZONE      the clock: local (a city's own zone, its default), utc\n"
+    "                     (the default for coordinates), lmt (local mean time)\n"
+    "                     or a zone of the system's database, as Asia/Tokyo\n";
 constexpr const char* kTimeHelp = "  -t, --time SCALE   ut (the default) or tt\n";
 constexpr const char* kCanonHelp = "      --canon FILE   read the eclipses from FILE\n";
 
@@ -53,20 +68,32 @@ const std::string kShowHelp =
 
 const std::string kVisibleHelp =
     std::string(
-        "Usage: umbrarium visible FROM [TO] (--lat DEG --lon DEG | --place N) [options]\n"
+        "Usage: umbrarium visible FROM [TO] (--place NAME | --lat DEG --lon DEG) [options]\n"
         "\n"
-        "The eclipses of the years FROM to TO seen from a place, with the Moon's\n"
-        "altitude and azimuth at each instant and the verdict: whole, part (the\n"
-        "Moon rises or sets during the eclipse) or none, judged on the Moon's\n"
-        "centre at the maximum and the contacts with the umbra.\n"
+        "The eclipses of the years FROM to TO seen from a place: the Moon's altitude\n"
+        "and direction at each instant, the verdict (whole; part, the Moon rising or\n"
+        "setting during the eclipse; or none), the moonrise or moonset, and the\n"
+        "Sun's altitude at the maximum.\n"
         "\n"
-        "Options:\n"
-        "      --lat DEG      latitude, degrees, positive north\n"
-        "      --lon DEG      longitude, degrees, positive EAST of Greenwich\n"
-        "  -p, --place N      one of the program's 43 places, 1 to 43 (see option 2)\n"
-        "  -u, --umbral       the umbral eclipses only\n"
-        "  -a, --all          list the eclipses not seen from the place too\n") +
-    kFormatHelp + kTimeHelp + kCanonHelp;
+        "Options:\n") +
+    kPlaceHelp +
+    "  -u, --umbral       the umbral eclipses only\n"
+    "  -a, --all          list the eclipses not seen from the place too\n" +
+    kPlaceFormatHelp + kTimeHelp + kCanonHelp;
+
+const std::string kNextHelp =
+    std::string(
+        "Usage: umbrarium next (--place NAME | --lat DEG --lon DEG) [options]\n"
+        "\n"
+        "The next eclipses seen, whole or in part, from a place, from today (UT) or\n"
+        "from the date given on.\n"
+        "\n"
+        "Options:\n") +
+    kPlaceHelp +
+    "  -n, --count N      how many eclipses, 3 by default, up to 100\n"
+    "      --from DATE    from DATE (YYYY-MM-DD) instead of today\n"
+    "  -u, --umbral       the umbral eclipses only\n" +
+    kPlaceFormatHelp + kTimeHelp + kCanonHelp;
 
 const std::string kSarosHelp =
     std::string(
@@ -80,7 +107,7 @@ const std::string kSarosHelp =
 const std::string kHelpHelp =
     "Usage: umbrarium help [SUBCOMMAND]\n"
     "\n"
-    "The help of a subcommand: list, show, visible or saros.\n";
+    "The help of a subcommand: list, show, visible, next or saros.\n";
 
 // A whole or decimal number, the whole text; none otherwise.
 std::optional<double> numberOf(const std::string& text) {
@@ -134,11 +161,13 @@ double degreesArgument(std::string_view name, const std::string& text, double li
   return *value;
 }
 
-Format formatArgument(const std::string& text) {
+// The format; iCalendar for the subcommands of a place (`calendar`).
+Format formatArgument(const std::string& text, bool calendar = false) {
   if (text == "text") return Format::Text;
   if (text == "csv") return Format::Csv;
   if (text == "json") return Format::Json;
-  refuse("--format", text, "text, csv or json");
+  if (calendar && text == "ics") return Format::Calendar;
+  refuse("--format", text, calendar ? "text, csv, json or ics" : "text, csv or json");
 }
 
 TimeScale timeArgument(const std::string& text) {
@@ -147,10 +176,13 @@ TimeScale timeArgument(const std::string& text) {
   refuse("--time", text, "ut or tt");
 }
 
-// The place of `visible`, and the heading that names it.
+// The place of `visible` and `next`, the heading that names it, and a
+// city's own time zone.
 struct PlaceArgument {
   Observer observer;
   std::string title;
+  PlaceNote note;
+  std::string zoneName;  // for a city: its IANA zone
 };
 
 std::string degreesText(double value, char positive, char negative) {
@@ -159,34 +191,81 @@ std::string degreesText(double value, char positive, char negative) {
   return text;
 }
 
+// A city of the gazetteer by name.
+PlaceArgument cityArgument(const std::string& query) {
+  throw QueryFailed("no place named '" + query + "'");
+}
+
 PlaceArgument placeArgument(const SubcommandArguments& arguments) {
-  const bool byNumber = !arguments.place.empty();
+  const bool byName = !arguments.place.empty();
   const bool byCoordinates = !arguments.latitude.empty() || !arguments.longitude.empty();
-  if (byNumber && byCoordinates) {
+  if (byName && byCoordinates) {
     throw ArgumentError("--place cannot be given with --lat and --lon");
   }
   PlaceArgument place;
-  if (byNumber) {
-    const std::optional<long> number = wholeNumberOf(arguments.place);
-    if (!number || *number < 1 || *number > sky::kBuiltInPlaceCount) {
-      refuse("--place", arguments.place, "a place number from 1 to 43");
+  std::string name;
+  if (byName) {
+    if (const std::optional<long> number = wholeNumberOf(arguments.place)) {
+      if (*number < 1 || *number > sky::kBuiltInPlaceCount) {
+        refuse("--place", arguments.place, "a place number from 1 to 43, or a city's name");
+      }
+      const sky::BuiltInPlace& entry = sky::builtInPlaces[static_cast<std::size_t>(*number - 1)];
+      place.observer = {-entry.longitude, entry.latitude};
+      name = std::string(entry.name);
+    } else {
+      place = cityArgument(arguments.place);
+      name = place.note.name;
+      if (!place.note.division.empty() && place.note.division != name) {
+        name += ", " + place.note.division;
+      }
+      name += ", " + place.note.countryCode;
     }
-    const sky::BuiltInPlace& entry = sky::builtInPlaces[static_cast<std::size_t>(*number - 1)];
-    place.observer = {-entry.longitude, entry.latitude};
-    place.title = std::string(entry.name);
   } else {
     if (arguments.latitude.empty() || arguments.longitude.empty()) {
-      throw ArgumentError("a place needs --lat and --lon, or --place");
+      throw ArgumentError("a place needs --place, or --lat and --lon");
     }
     place.observer.latitude =
         degreesArgument("--lat", arguments.latitude, 90, "a latitude from -90 to 90 degrees");
     place.observer.longitudeEast = degreesArgument(
         "--lon", arguments.longitude, 180, "a longitude from -180 to 180 degrees, east positive");
   }
-  place.title = "Lunar eclipses visible from " + (place.title.empty() ? "" : place.title + ", ") +
+  if (place.note.name.empty()) place.note.name = name;
+  place.note.latitude = place.observer.latitude;
+  place.note.longitudeEast = place.observer.longitudeEast;
+  place.title = "Lunar eclipses visible from " + (name.empty() ? "" : name + ", ") +
                 degreesText(place.observer.latitude, 'N', 'S') + " " +
                 degreesText(place.observer.longitudeEast, 'E', 'W');
   return place;
+}
+
+// The clock of --tz: a city's own zone by default, UT otherwise.
+LocalClock clockArgument(const SubcommandArguments& arguments, const PlaceArgument* place) {
+  const std::string& text = arguments.zone;
+  const bool cityZone = place != nullptr && !place->zoneName.empty();
+  if (!text.empty() && timeArgument(arguments.time) == TimeScale::Dynamical &&
+      text != "utc" && text != "UTC") {
+    throw ArgumentError("--tz cannot be given with --time tt: a clock keeps Universal Time");
+  }
+  const auto zoneNamed = [&](std::string_view name) {
+    const date::time_zone* zone = findZone(name);
+    if (zone == nullptr) {
+      refuse("--tz", text, "local, utc, lmt or a zone of the system's database, as Asia/Tokyo");
+    }
+    return zoneClock(*zone);
+  };
+  if (text.empty()) return cityZone ? zoneNamed(place->zoneName) : LocalClock{};
+  if (text == "utc" || text == "UTC") return LocalClock{};
+  if (text == "lmt" || text == "LMT") {
+    if (place == nullptr) throw ArgumentError("--tz lmt needs a place: --place, or --lat and --lon");
+    return meanTimeClock(place->observer.longitudeEast);
+  }
+  if (text == "local") {
+    if (cityZone) return zoneNamed(place->zoneName);
+    const std::optional<std::string> own = systemZoneName();
+    if (!own) throw QueryFailed("--tz local: the system's own time zone is not known");
+    return zoneNamed(*own);
+  }
+  return zoneNamed(text);
 }
 
 std::vector<canon::EclipseRecord> recordsOfPeriod(const std::filesystem::path& canonPath,
@@ -227,21 +306,65 @@ bool everyEclipse(const canon::EclipseRecord&) {
   return true;
 }
 
+// The Julian Day at 0h of a date.
+double julianDayOf(const CivilDate& date) {
+  return canon::julianDayOfDate(date.year, static_cast<std::int16_t>(date.month), date.day);
+}
+
+bool sameDate(const CivilDate& a, const CivilDate& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+// The clock of a subcommand without a place: UT unless --tz names one.
+ReportHeading headingWithClock(const SubcommandArguments& arguments, std::string title = {}) {
+  ReportHeading heading;
+  heading.title = std::move(title);
+  heading.clock = clockArgument(arguments, nullptr);
+  return heading;
+}
+
 void runList(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
              std::ostream& out) {
   const Period period = periodArguments(arguments);
   const Format format = formatArgument(arguments.format);
+  const ReportHeading heading = headingWithClock(arguments);
   const std::vector<EclipseReport> reports =
       reportsOfPeriod(canonPath, period.first, period.last, arguments.umbralOnly, arguments,
                       std::nullopt, everyEclipse);
-  out << formatReports(reports, ReportKind::List, format, {});
+  out << formatReports(reports, ReportKind::List, format, heading);
+}
+
+// "20261213T074512Z": now, or the instant SOURCE_DATE_EPOCH gives (seconds
+// since 1970), for files that must come out the same from one run to the next.
+std::string calendarStampNow() {
+  std::time_t now = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr) {
+    char* end = nullptr;
+    const long long seconds = std::strtoll(epoch, &end, 10);
+    if (end != epoch && *end == '\0' && seconds >= 0) now = static_cast<std::time_t>(seconds);
+  }
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+ReportHeading placeHeading(const SubcommandArguments& arguments, const PlaceArgument& place) {
+  ReportHeading heading;
+  heading.title = place.title;
+  heading.clock = clockArgument(arguments, &place);
+  heading.place = place.note;
+  heading.calendarStamp = calendarStampNow();
+  return heading;
 }
 
 void runVisible(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
                 std::ostream& out) {
   const Period period = periodArguments(arguments);
   const PlaceArgument place = placeArgument(arguments);
-  const Format format = formatArgument(arguments.format);
+  const Format format = formatArgument(arguments.format, true);
+  const ReportHeading heading = placeHeading(arguments, place);
   std::vector<EclipseReport> reports =
       reportsOfPeriod(canonPath, period.first, period.last, arguments.umbralOnly, arguments,
                       place.observer, everyEclipse);
@@ -250,7 +373,60 @@ void runVisible(const SubcommandArguments& arguments, const std::filesystem::pat
       return report.verdict == sky::EclipseVisibility::None;
     });
   }
-  out << formatReports(reports, ReportKind::Visible, format, {place.title});
+  out << formatReports(reports, ReportKind::Visible, format, heading);
+}
+
+// Today's date in UT (Gregorian, as the program's calendar is since 1582).
+CivilDate today() {
+  const date::year_month_day ymd{date::floor<date::days>(std::chrono::system_clock::now())};
+  return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+          static_cast<int>(static_cast<unsigned>(ymd.day()))};
+}
+
+void runNext(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+             std::ostream& out) {
+  const PlaceArgument place = placeArgument(arguments);
+  const Format format = formatArgument(arguments.format, true);
+  long count = 3;
+  if (!arguments.count.empty()) {
+    const std::optional<long> given = wholeNumberOf(arguments.count);
+    if (!given || *given < 1 || *given > 100) refuse("--count", arguments.count, "1 to 100");
+    count = *given;
+  }
+  CivilDate from = today();
+  if (!arguments.fromDate.empty()) {
+    const std::optional<CivilDate> given = parseIsoDate(arguments.fromDate);
+    if (!given || given->year < canon::kFirstCanonYear || given->year > canon::kLastCanonYear) {
+      refuse("--from", arguments.fromDate, "a date YYYY-MM-DD in the years -1999 to 4000");
+    }
+    from = *given;
+  }
+  const ReportHeading heading = placeHeading(arguments, place);
+  const TimeScale scale = timeArgument(arguments.time);
+  const double firstJulianDay = julianDayOf(from);
+
+  // From the year before (an eclipse of 31 December may have its maximum on
+  // the next day) to the end of the canon, until `count` are found.
+  std::vector<EclipseReport> reports;
+  canon::CanonFile canonFile;
+  canonFile.open(canonPath);
+  canon::scanPeriod(canonFile, from.year - 1, canon::kLastCanonYear, arguments.umbralOnly,
+                    [&](const canon::EclipseRecord& record) {
+                      if (reports.size() >= static_cast<std::size_t>(count)) return;
+                      EclipseReport report =
+                          eclipseReport(record, proposedDeltaT(record), scale, place.observer);
+                      const InstantReport* maximum = report.instant(InstantName::Max);
+                      const double maximumUniversal =
+                          maximum == nullptr ? -INFINITY
+                          : scale == TimeScale::Universal
+                              ? maximum->julianDay
+                              : maximum->julianDay - report.deltaTSeconds / 86400;
+                      if (maximumUniversal >= firstJulianDay &&
+                          report.verdict != sky::EclipseVisibility::None) {
+                        reports.push_back(std::move(report));
+                      }
+                    });
+  out << formatReports(reports, ReportKind::Visible, format, heading);
 }
 
 void runSaros(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
@@ -266,17 +442,9 @@ void runSaros(const SubcommandArguments& arguments, const std::filesystem::path&
                         return record.saros == static_cast<double>(*series);
                       });
   out << formatReports(reports, ReportKind::List, format,
-                       {"Saros series " + std::to_string(*series) + ": " +
-                        std::to_string(reports.size()) + " eclipses"});
-}
-
-// The Julian Day at 0h of a date.
-double julianDayOf(const CivilDate& date) {
-  return canon::julianDayOfDate(date.year, static_cast<std::int16_t>(date.month), date.day);
-}
-
-bool sameDate(const CivilDate& a, const CivilDate& b) {
-  return a.year == b.year && a.month == b.month && a.day == b.day;
+                       headingWithClock(arguments, "Saros series " + std::to_string(*series) +
+                                                       ": " + std::to_string(reports.size()) +
+                                                       " eclipses"));
 }
 
 void runShow(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
@@ -295,6 +463,7 @@ void runShow(const SubcommandArguments& arguments, const std::filesystem::path& 
   }
   const Format format = formatArgument(arguments.format);
   const TimeScale scale = timeArgument(arguments.time);
+  const ReportHeading heading = headingWithClock(arguments);
 
   // The eclipses of the year before to the year after, for a date near the
   // turn of a year and for the nearest one.
@@ -329,7 +498,7 @@ void runShow(const SubcommandArguments& arguments, const std::filesystem::path& 
   }
   const double recordDeltaT = deltaT ? *deltaT : std::floor(proposedDeltaT(*match) + 0.5);
   out << formatReports({eclipseReport(*match, recordDeltaT, scale, std::nullopt)}, ReportKind::Show,
-                       format, {});
+                       format, heading);
 }
 
 }  // namespace
@@ -339,6 +508,7 @@ std::optional<std::string> subcommandHelp(const std::string& name) {
   if (name == "show") return kShowHelp;
   if (name == "visible") return kVisibleHelp;
   if (name == "saros") return kSarosHelp;
+  if (name == "next") return kNextHelp;
   if (name == "help") return kHelpHelp;
   return std::nullopt;
 }
@@ -352,6 +522,7 @@ void addSubcommands(CLI::App& app, Subcommands& subcommands) {
     command->add_flag("-h,--help", a.help);
     command->add_option("-f,--format", a.format);
     command->add_option("-t,--time", a.time);
+    command->add_option("--tz", a.zone);
     return command;
   };
   subcommands.list = common(app.add_subcommand("list", "the eclipses of a period"));
@@ -372,6 +543,14 @@ void addSubcommands(CLI::App& app, Subcommands& subcommands) {
   subcommands.visible->add_flag("-u,--umbral", a.umbralOnly);
   subcommands.visible->add_flag("-a,--all", a.all);
 
+  subcommands.next = common(app.add_subcommand("next", "the next eclipses seen from a place"));
+  subcommands.next->add_option("--lat", a.latitude);
+  subcommands.next->add_option("--lon", a.longitude);
+  subcommands.next->add_option("-p,--place", a.place);
+  subcommands.next->add_option("-n,--count", a.count);
+  subcommands.next->add_option("--from", a.fromDate);
+  subcommands.next->add_flag("-u,--umbral", a.umbralOnly);
+
   subcommands.saros = common(app.add_subcommand("saros", "the members of a Saros series"));
   subcommands.saros->add_option("N", a.series);
 
@@ -383,7 +562,7 @@ void addSubcommands(CLI::App& app, Subcommands& subcommands) {
 
 const CLI::App* givenSubcommand(const Subcommands& subcommands) {
   for (const CLI::App* command : {subcommands.help, subcommands.list, subcommands.show,
-                                  subcommands.visible, subcommands.saros}) {
+                                  subcommands.visible, subcommands.next, subcommands.saros}) {
     if (command != nullptr && command->parsed()) return command;
   }
   return nullptr;
@@ -393,8 +572,8 @@ void settleHelpTopic(Subcommands& subcommands) {
   if (subcommands.help == nullptr || !subcommands.help->parsed()) return;
   if (!subcommands.arguments.topic.empty()) return;
   // "help list": the parser takes the word for the subcommand itself.
-  for (const CLI::App* command :
-       {subcommands.list, subcommands.show, subcommands.visible, subcommands.saros}) {
+  for (const CLI::App* command : {subcommands.list, subcommands.show, subcommands.visible,
+                                  subcommands.next, subcommands.saros}) {
     if (command->parsed()) subcommands.arguments.topic = command->get_name();
   }
 }
@@ -414,7 +593,7 @@ void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& 
       return;
     }
     const std::optional<std::string> help = subcommandHelp(arguments.topic);
-    if (!help) refuse("SUBCOMMAND", arguments.topic, "list, show, visible, saros or help");
+    if (!help) refuse("SUBCOMMAND", arguments.topic, "list, show, visible, next, saros or help");
     out << *help;
     return;
   }
@@ -427,6 +606,8 @@ void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& 
   } else if (command == subcommands.visible) {
     required(arguments.from, "FROM", "the first year");
     runVisible(arguments, canonPath, out);
+  } else if (command == subcommands.next) {
+    runNext(arguments, canonPath, out);
   } else if (command == subcommands.saros) {
     required(arguments.series, "N", "the number of a Saros series");
     runSaros(arguments, canonPath, out);

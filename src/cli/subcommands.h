@@ -1,5 +1,6 @@
-// The subcommands: list, show, visible and saros answer in one command, as
-// text, CSV or JSON; help gives the help of one of them. Arguments are read
+// The subcommands: list, show, visible, next and saros answer in one
+// command, as text, CSV or JSON (visible and next as iCalendar too); help
+// gives the help of one of them. Arguments are read
 // with CLI11; each is checked here, so that a bad one is named with what it
 // expects.
 #pragma once
@@ -7,8 +8,9 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
+
+#include "cli/errors.h"
 
 namespace CLI {
 class App;
@@ -16,22 +18,10 @@ class App;
 
 namespace umbrarium::cli {
 
-// A wrong argument: what() names it and what it expects. Exit status 2.
-class ArgumentError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The work could not be done (no eclipse on that date, no canon): what()
-// says why. Exit status 1.
-class QueryFailed : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The arguments of every subcommand, as typed; they are checked when run.
 struct SubcommandArguments {
-  std::string from, to, date, deltaT, latitude, longitude, place, series, topic;
+  std::string from, to, date, deltaT, latitude, longitude, place, series, topic, zone, count,
+      fromDate;
   std::string format = "text", time = "ut";
   bool umbralOnly = false, all = false, help = false;
 };
@@ -41,6 +31,7 @@ struct Subcommands {
   CLI::App* show = nullptr;
   CLI::App* visible = nullptr;
   CLI::App* saros = nullptr;
+  CLI::App* next = nullptr;
   CLI::App* help = nullptr;
   SubcommandArguments arguments;
 };

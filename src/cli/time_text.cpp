@@ -73,6 +73,16 @@ std::string isoInstant(double julianDay, bool universal) {
   return text;
 }
 
+std::string isoInstantWithOffset(double julianDayUniversal, int offsetMinutes) {
+  std::string text = isoInstant(julianDayUniversal + offsetMinutes / 1440.0, false);
+  text += offsetMinutes < 0 ? '-' : '+';
+  const int magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+  appendDigits(text, magnitude / 60, 2);
+  text += ':';
+  appendDigits(text, magnitude % 60, 2);
+  return text;
+}
+
 std::string hoursMinutesText(double julianDay) {
   // Rounded once, to the nearest minute (halves to even, as the menus do).
   const double midnight = std::floor(julianDay + 0.5) - 0.5;

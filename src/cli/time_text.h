@@ -27,6 +27,9 @@ CivilInstant civilInstantOfJulianDay(double julianDay);
 
 // "2007-08-28T10:37:21Z" in UT (`universal`), without the Z in TT.
 std::string isoInstant(double julianDay, bool universal);
+// "2025-09-08T03:11:48+09:00": the local date and time of an instant of UT
+// on a clock `offsetMinutes` ahead of UT, with that offset.
+std::string isoInstantWithOffset(double julianDayUniversal, int offsetMinutes);
 // "10:37": the time of day to the nearest minute, halves to even.
 std::string hoursMinutesText(double julianDay);
 

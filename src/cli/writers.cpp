@@ -6,7 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "cli/calendar_file.h"
+#include "cli/clockface.h"
 #include "cli/time_text.h"
+#include "sky/rise_set.h"
 
 namespace umbrarium::cli {
 
@@ -49,6 +52,7 @@ constexpr int kAngleDecimals = 1;
 constexpr int kPlaceDecimals = 2;
 constexpr int kRadiusDecimals = 5;
 constexpr int kDeltaTDecimals = 1;
+constexpr int kCoordinateDecimals = 4;
 
 // ---- JSON ----
 
@@ -59,21 +63,35 @@ ordered_json objectWithRoom(std::size_t count) {
   return object;
 }
 
-ordered_json instantJson(const EclipseReport& report, const InstantReport& instant,
-                         ReportKind kind) {
-  ordered_json object = objectWithRoom(5);
-  object["time"] = isoInstant(instant.julianDay, universal(report));
+ordered_json instantJson(const Clockface& face, const InstantReport& instant, ReportKind kind) {
+  ordered_json object = objectWithRoom(6);
+  object["time"] = face.iso(instant.julianDay);
   object["jd"] = rounded(instant.julianDay, kJulianDayDecimals);
   object["position_angle"] = rounded(instant.positionAngle, kAngleDecimals);
   if (kind == ReportKind::Visible && instant.moon) {
     object["altitude"] = rounded(instant.moon->altitude, kAngleDecimals);
     object["azimuth"] = rounded(instant.moon->azimuth, kAngleDecimals);
+    object["compass"] = sky::compassPointName(instant.moon->azimuth);
   }
   return object;
 }
 
-ordered_json reportJson(const EclipseReport& report, ReportKind kind) {
-  ordered_json object = objectWithRoom(20);
+ordered_json placeJson(const PlaceNote& place, const LocalClock& clock) {
+  ordered_json object = objectWithRoom(6);
+  object["name"] = place.name;
+  if (!place.countryCode.empty()) {
+    object["division"] = place.division;
+    object["country"] = place.countryCode;
+  }
+  object["lat"] = rounded(place.latitude, kCoordinateDecimals);
+  object["lon"] = rounded(place.longitudeEast, kCoordinateDecimals);
+  object["zone"] = clock.name;
+  return object;
+}
+
+ordered_json reportJson(const EclipseReport& report, ReportKind kind, const ReportHeading& heading) {
+  const Clockface face{report, heading.clock};
+  ordered_json object = objectWithRoom(24);
   object["date"] = canonDate(report);
   object["kind"] = kindName(report.kind);
   object["saros"] = report.saros;
@@ -83,19 +101,28 @@ ordered_json reportJson(const EclipseReport& report, ReportKind kind) {
   object["time_scale"] = scaleName(report);
   for (const InstantName name : kInstantOrder) {
     if (const InstantReport* instant = report.instant(name)) {
-      object[std::string(instantKey(name))] = instantJson(report, *instant, kind);
+      object[std::string(instantKey(name))] = instantJson(face, *instant, kind);
     }
   }
   object["sublunar"] = {{"lat", rounded(report.subLunar.latitude, kPlaceDecimals)},
                         {"lon", rounded(report.subLunar.longitudeEast, kPlaceDecimals)}};
   if (kind == ReportKind::Visible && report.verdict) {
     object["verdict"] = verdictName(*report.verdict);
-    if (report.horizonCrossing) {
-      object["rise_set"] = {
-          {"event", report.horizonCrossing->rises ? "rise" : "set"},
-          {"time", isoInstant(report.horizonCrossing->julianDay, universal(report))},
-          {"jd", rounded(report.horizonCrossing->julianDay, kJulianDayDecimals)}};
+    if (!report.horizonCrossings.empty()) {
+      const HorizonCrossing& crossing = report.horizonCrossings.front();
+      object["rise_set"] = {{"event", crossing.rises ? "rise" : "set"},
+                            {"time", face.iso(crossing.julianDay)},
+                            {"jd", rounded(crossing.julianDay, kJulianDayDecimals)}};
     }
+    if (report.seen) {
+      object["seen"] = {{"from", face.iso(report.seen->firstJulianDay)},
+                        {"until", face.iso(report.seen->lastJulianDay)}};
+    }
+    if (report.sunAltitude) {
+      object["sun_altitude"] = rounded(*report.sunAltitude, kAngleDecimals);
+      object["sky"] = skyName(*report.sunAltitude);
+    }
+    if (heading.place) object["place"] = placeJson(*heading.place, heading.clock);
   }
   if (kind == ReportKind::Show) {
     if (const InstantReport* maximum = report.instant(InstantName::Max)) {
@@ -108,15 +135,16 @@ ordered_json reportJson(const EclipseReport& report, ReportKind kind) {
   return object;
 }
 
-std::string formatJson(const std::vector<EclipseReport>& reports, ReportKind kind) {
+std::string formatJson(const std::vector<EclipseReport>& reports, ReportKind kind,
+                       const ReportHeading& heading) {
   if (kind == ReportKind::Show && reports.size() == 1) {
-    return reportJson(reports.front(), kind).dump(2) + "\n";
+    return reportJson(reports.front(), kind, heading).dump(2) + "\n";
   }
   // An array with one eclipse a line: valid JSON that line tools can read too.
   if (reports.empty()) return "[]\n";
   std::string text = "[\n";
   for (std::size_t i = 0; i < reports.size(); ++i) {
-    text += reportJson(reports[i], kind).dump();
+    text += reportJson(reports[i], kind, heading).dump();
     text += i + 1 < reports.size() ? ",\n" : "\n";
   }
   return text + "]\n";
@@ -144,12 +172,15 @@ std::vector<std::string> csvHeader(ReportKind kind) {
     if (kind == ReportKind::Visible) {
       header.push_back(key + "_altitude");
       header.push_back(key + "_azimuth");
+      header.push_back(key + "_compass");
     }
   }
   header.push_back("sublunar_lat");
   header.push_back("sublunar_lon");
   if (kind == ReportKind::Visible) {
-    for (const char* field : {"verdict", "rise_set_event", "rise_set_time", "rise_set_jd"}) {
+    for (const char* field : {"verdict", "rise_set_event", "rise_set_time", "rise_set_jd",
+                              "seen_from", "seen_until", "sun_altitude", "sky", "place",
+                              "place_lat", "place_lon", "zone"}) {
       header.push_back(field);
     }
   }
@@ -162,7 +193,9 @@ std::vector<std::string> csvHeader(ReportKind kind) {
   return header;
 }
 
-std::vector<std::string> csvRow(const EclipseReport& report, ReportKind kind) {
+std::vector<std::string> csvRow(const EclipseReport& report, ReportKind kind,
+                                const ReportHeading& heading) {
+  const Clockface face{report, heading.clock};
   std::vector<std::string> row = {canonDate(report),
                                   std::string(kindName(report.kind)),
                                   std::to_string(report.saros),
@@ -172,23 +205,34 @@ std::vector<std::string> csvRow(const EclipseReport& report, ReportKind kind) {
                                   std::string(scaleName(report))};
   for (const InstantName name : kInstantOrder) {
     const InstantReport* instant = report.instant(name);
-    row.push_back(instant ? isoInstant(instant->julianDay, universal(report)) : "");
+    row.push_back(instant ? face.iso(instant->julianDay) : "");
     row.push_back(instant ? fixed(instant->julianDay, kJulianDayDecimals) : "");
     row.push_back(instant ? fixed(instant->positionAngle, kAngleDecimals) : "");
     if (kind == ReportKind::Visible) {
       const bool seen = instant != nullptr && instant->moon.has_value();
       row.push_back(seen ? fixed(instant->moon->altitude, kAngleDecimals) : "");
       row.push_back(seen ? fixed(instant->moon->azimuth, kAngleDecimals) : "");
+      row.push_back(seen ? std::string(sky::compassPointName(instant->moon->azimuth)) : "");
     }
   }
   row.push_back(fixed(report.subLunar.latitude, kPlaceDecimals));
   row.push_back(fixed(report.subLunar.longitudeEast, kPlaceDecimals));
   if (kind == ReportKind::Visible) {
     row.push_back(report.verdict ? std::string(verdictName(*report.verdict)) : "");
-    const auto& crossing = report.horizonCrossing;
+    const HorizonCrossing* crossing =
+        report.horizonCrossings.empty() ? nullptr : &report.horizonCrossings.front();
     row.push_back(crossing ? (crossing->rises ? "rise" : "set") : "");
-    row.push_back(crossing ? isoInstant(crossing->julianDay, universal(report)) : "");
+    row.push_back(crossing ? face.iso(crossing->julianDay) : "");
     row.push_back(crossing ? fixed(crossing->julianDay, kJulianDayDecimals) : "");
+    row.push_back(report.seen ? face.iso(report.seen->firstJulianDay) : "");
+    row.push_back(report.seen ? face.iso(report.seen->lastJulianDay) : "");
+    row.push_back(report.sunAltitude ? fixed(*report.sunAltitude, kAngleDecimals) : "");
+    row.push_back(report.sunAltitude ? std::string(skyName(*report.sunAltitude)) : "");
+    const bool placed = heading.place.has_value();
+    row.push_back(placed ? heading.place->name : "");
+    row.push_back(placed ? fixed(heading.place->latitude, kCoordinateDecimals) : "");
+    row.push_back(placed ? fixed(heading.place->longitudeEast, kCoordinateDecimals) : "");
+    row.push_back(heading.clock.name);
   }
   if (kind == ReportKind::Show) {
     const InstantReport* maximum = report.instant(InstantName::Max);
@@ -209,9 +253,10 @@ std::string csvLine(const std::vector<std::string>& fields) {
   return line + "\r\n";
 }
 
-std::string formatCsv(const std::vector<EclipseReport>& reports, ReportKind kind) {
+std::string formatCsv(const std::vector<EclipseReport>& reports, ReportKind kind,
+                      const ReportHeading& heading) {
   std::string text = csvLine(csvHeader(kind));
-  for (const EclipseReport& report : reports) text += csvLine(csvRow(report, kind));
+  for (const EclipseReport& report : reports) text += csvLine(csvRow(report, kind, heading));
   return text;
 }
 
@@ -229,15 +274,6 @@ std::string rightAligned(std::string_view text, std::size_t width) {
   return result;
 }
 
-// The 16 points of the compass, from the north through the east.
-std::string_view compassPoint(double azimuthDegrees) {
-  static constexpr std::string_view kPoints[16] = {"N",  "NNE", "NE", "ENE", "E",  "ESE",
-                                                   "SE", "SSE", "S",  "SSW", "SW", "WSW",
-                                                   "W",  "WNW", "NW", "NNW"};
-  const long index = std::lround(azimuthDegrees / 22.5) % 16;
-  return kPoints[index < 0 ? index + 16 : index];
-}
-
 std::string magnitudeText(const EclipseReport& report) {
   return report.kind == 1 || report.kind == 2 ? fixed(report.magnitudeUmbral, 4)
                                               : "(" + fixed(report.magnitudePenumbral, 3) + ")";
@@ -250,10 +286,10 @@ std::string_view shortKindName(int kind) {
 
 // "HH:MM", and for a place the Moon's altitude "HH:MM  24°"; blanks with
 // dashes for an instant the eclipse does not have.
-std::string tableTimeCell(const EclipseReport& report, InstantName name, ReportKind kind) {
-  const InstantReport* instant = report.instant(name);
+std::string tableTimeCell(const Clockface& face, InstantName name, ReportKind kind) {
+  const InstantReport* instant = face.report.instant(name);
   if (instant == nullptr) return kind == ReportKind::Visible ? "-----     " : "-----";
-  std::string cell = hoursMinutesText(instant->julianDay);
+  std::string cell = face.hoursMinutes(instant->julianDay);
   if (kind == ReportKind::Visible && instant->moon) {
     cell += rightAligned(std::to_string(std::lround(instant->moon->altitude)), 4) + "°";
   }
@@ -276,32 +312,81 @@ std::vector<InstantName> tableInstants(ReportKind kind) {
   return {kInstantOrder.begin(), kInstantOrder.end()};
 }
 
-// The line under an eclipse seen from a place: where the Moon stands at the
-// maximum, and when it rises or sets during the eclipse.
-std::string placeLine(const EclipseReport& report) {
-  std::string line = std::string(12, ' ');
+// Lines of at most 80 columns from parts joined by "; ", each line indented.
+std::string joinedLines(const std::vector<std::string>& parts, std::size_t indent) {
+  std::string text, line;
+  for (const std::string& part : parts) {
+    if (!line.empty() && indent + line.size() + 2 + part.size() > 80) {
+      text += std::string(indent, ' ') + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : "; ") + part;
+  }
+  if (!line.empty()) text += std::string(indent, ' ') + line + "\n";
+  return text;
+}
+
+// The lines under an eclipse seen from a place: the clock's abbreviation,
+// where the Moon stands at the maximum, when it rises or sets during the
+// eclipse, and how bright the sky is.
+std::string placeLines(const Clockface& face) {
+  const EclipseReport& report = face.report;
+  std::vector<std::string> parts;
   const InstantReport* maximum = report.instant(InstantName::Max);
+  if (face.local() && maximum != nullptr) {
+    const LocalOffset offset = offsetAt(face.clock, maximum->julianDay);
+    parts.push_back(offset.abbreviation + " (" + offsetText(offset.minutes) + ")");
+  }
   if (maximum != nullptr && maximum->moon) {
-    line += "maximum with the Moon in the " + std::string(compassPoint(maximum->moon->azimuth)) +
-            ", azimuth " + std::to_string(std::lround(maximum->moon->azimuth)) + "°";
+    parts.push_back("maximum in the " +
+                    std::string(sky::compassPointName(maximum->moon->azimuth)) + ", azimuth " +
+                    std::to_string(std::lround(maximum->moon->azimuth)) + "°");
   }
-  if (report.horizonCrossing) {
-    line += std::string(report.horizonCrossing->rises ? "; the Moon rises at "
-                                                      : "; the Moon sets at ") +
-            hoursMinutesText(report.horizonCrossing->julianDay);
+  for (const HorizonCrossing& crossing : report.horizonCrossings) {
+    parts.push_back(std::string(crossing.rises ? "Moon rises " : "Moon sets ") +
+                    face.hoursMinutes(crossing.julianDay));
   }
-  return line;
+  if (report.sunAltitude && *report.sunAltitude > sky::kCivilTwilightSunAltitudeDegrees) {
+    parts.push_back(std::string(*report.sunAltitude > 0 ? "in daylight" : "in twilight") +
+                    ", Sun at " + std::to_string(std::lround(*report.sunAltitude)) + "°");
+  }
+  return joinedLines(parts, 12);
+}
+
+// The heading's line that names the instants' clock.
+std::string clockLine(const std::vector<EclipseReport>& reports, ReportKind kind,
+                      const LocalClock& clock) {
+  const bool inUniversal = reports.empty() || universal(reports.front());
+  std::string line = "Instants in ";
+  if (!inUniversal) {
+    line += "TT";
+  } else if (clock.kind == LocalClock::Kind::Zone) {
+    line += "the local time of " + clock.name;
+  } else if (clock.kind == LocalClock::Kind::MeanTime) {
+    line += "local mean time (LMT, " + offsetText(offsetAt(clock, 0).minutes) + ")";
+  } else {
+    line += "UT";
+  }
+  if (kind == ReportKind::Visible) line += ", with the Moon's altitude";
+  return line + "\n";
+}
+
+// The date of a table's line: the canon's date, or on a local clock the
+// local date of the maximum.
+std::string tableDate(const Clockface& face) {
+  const InstantReport* maximum = face.report.instant(InstantName::Max);
+  if (!face.local() || maximum == nullptr) return canonDate(face.report);
+  return isoDate(civilInstantOfJulianDay(face.shown(maximum->julianDay)).date);
 }
 
 // An aligned table that fits 80 columns: one line an eclipse, and for a place
-// a second line with the direction and the moonrise or moonset.
+// the lines with the direction, the moonrise or moonset and the sky.
 std::string formatTable(const std::vector<EclipseReport>& reports, ReportKind kind,
                         const ReportHeading& heading) {
-  const std::string scale = reports.empty() || universal(reports.front()) ? "UT" : "TT";
   const bool visible = kind == ReportKind::Visible;
   std::string text;
   if (!heading.title.empty()) text += heading.title + "\n";
-  text += "Instants in " + std::string(visible ? "UT, with the Moon's altitude" : scale) + "\n";
+  text += clockLine(reports, kind, heading.clock);
   const std::size_t cellWidth = visible ? 11 : 6;
   std::string head = padded("Date", 12);
   if (!visible) head += padded("Kind", 11);
@@ -313,33 +398,36 @@ std::string formatTable(const std::vector<EclipseReport>& reports, ReportKind ki
   while (!head.empty() && head.back() == ' ') head.pop_back();
   text += head + "\n";
   for (const EclipseReport& report : reports) {
-    std::string line = padded(canonDate(report), 12);
+    const Clockface face{report, heading.clock};
+    std::string line = padded(tableDate(face), 12);
     if (!visible) line += padded(shortKindName(report.kind), 11);
     line += rightAligned(magnitudeText(report), 7) +
             (visible ? " " : rightAligned(std::to_string(report.saros), 6) + " ");
     for (const InstantName name : tableInstants(kind)) {
-      line += tableTimeCell(report, name, kind) + " ";
+      line += tableTimeCell(face, name, kind) + " ";
     }
     if (visible && report.verdict) line += verdictName(*report.verdict);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\n";
-    if (visible) text += placeLine(report) + "\n";
+    if (visible) text += placeLines(face);
   }
   if (reports.empty()) text += "No eclipse.\n";
   return text;
 }
 
-std::string formatShow(const EclipseReport& report) {
-  const std::string scale(scaleName(report));
+std::string formatShow(const EclipseReport& report, const LocalClock& clock) {
+  const Clockface face{report, clock};
+  const std::string scale = face.local() ? clock.name : std::string(scaleName(report));
+  const std::size_t timeWidth = face.local() ? 27 : 22;
   std::string text = "Lunar eclipse of " + canonDate(report) + ": " +
                      std::string(kindName(report.kind)) + ", Saros " +
                      std::to_string(report.saros) + "\n\n";
-  text += padded("Instant", 38) + padded("Time (" + scale + ")", 22) + "Position angle\n";
+  text += padded("Instant", 38) + padded("Time (" + scale + ")", timeWidth) + "Position angle\n";
   for (const InstantName name : kInstantOrder) {
     const InstantReport* instant = report.instant(name);
     if (instant == nullptr) continue;
     text += padded(instantLabel(name), 38) +
-            padded(isoInstant(instant->julianDay, universal(report)), 22) +
+            padded(face.iso(instant->julianDay), timeWidth) +
             rightAligned(fixed(instant->positionAngle, 1), 6) + "°\n";
   }
   text += "\n";
@@ -361,13 +449,17 @@ std::string formatReports(const std::vector<EclipseReport>& reports, ReportKind 
                           const ReportHeading& heading) {
   switch (format) {
     case Format::Json:
-      return formatJson(reports, kind);
+      return formatJson(reports, kind, heading);
     case Format::Csv:
-      return formatCsv(reports, kind);
+      return formatCsv(reports, kind, heading);
+    case Format::Calendar:
+      return formatCalendar(reports, heading);
     case Format::Text:
       break;
   }
-  if (kind == ReportKind::Show && reports.size() == 1) return formatShow(reports.front());
+  if (kind == ReportKind::Show && reports.size() == 1) {
+    return formatShow(reports.front(), heading.clock);
+  }
   return formatTable(reports, kind, heading);
 }
 

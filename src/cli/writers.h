@@ -1,15 +1,18 @@
-// The three formats of the subcommands' answers: an aligned text table for
-// people, CSV (RFC 4180) and JSON, each from the same eclipse reports.
+// The formats of the subcommands' answers: an aligned text table for people,
+// CSV (RFC 4180), JSON and iCalendar (RFC 5545), each from the same eclipse
+// reports.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/eclipse_report.h"
+#include "cli/local_time.h"
 
 namespace umbrarium::cli {
 
-enum class Format { Text, Csv, Json };
+enum class Format { Text, Csv, Json, Calendar };
 
 // What a subcommand reports, which decides the fields.
 enum class ReportKind {
@@ -18,10 +21,24 @@ enum class ReportKind {
   Show,     // one eclipse, adds the radii; JSON gives an object, not an array
 };
 
-struct ReportHeading {
-  std::string title;  // the text format's first line; empty for none
+// The place of a report as the command line took it.
+struct PlaceNote {
+  std::string name;         // "Tokyo", a place of the menus, or empty for coordinates
+  std::string division;     // first-level division, for a city
+  std::string countryCode;  // ISO 3166 alpha-2, for a city
+  double latitude = 0;      // degrees, north positive
+  double longitudeEast = 0;  // degrees, east positive
 };
 
+struct ReportHeading {
+  std::string title;               // the text format's first line; empty for none
+  LocalClock clock;                // the clock of the instants of a report in UT
+  std::optional<PlaceNote> place;  // for a place
+  std::string calendarStamp;       // iCalendar's DTSTAMP, "20261213T074500Z"
+};
+
+// The reports in `format`. Throws QueryFailed for a calendar file that would
+// need a date before the year 1 of the Gregorian calendar.
 std::string formatReports(const std::vector<EclipseReport>& reports, ReportKind kind, Format format,
                           const ReportHeading& heading);
 

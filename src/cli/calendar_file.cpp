@@ -1,0 +1,209 @@
+#include "cli/calendar_file.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <date/date.h>
+
+#include "cli/clockface.h"
+#include "cli/errors.h"
+#include "cli/time_text.h"
+#include "sky/rise_set.h"
+
+
+namespace umbrarium::cli {
+
+namespace {
+
+constexpr double kUnixEpochJulianDay = 2440587.5;
+
+// "20250907T162701Z": an instant of UT in the Gregorian calendar, as
+// iCalendar reads every date (the program's own calendar is Julian before
+// 1582, so the two differ for earlier dates).
+std::string calendarInstant(double julianDayUniversal, const EclipseReport& report) {
+  const date::sys_seconds instant{std::chrono::seconds{
+      std::llround((julianDayUniversal - kUnixEpochJulianDay) * 86400.0)}};
+  const date::sys_days day = date::floor<date::days>(instant);
+  const date::year_month_day ymd{day};
+  const date::hh_mm_ss<std::chrono::seconds> time{instant - day};
+  const int year = static_cast<int>(ymd.year());
+  if (year < 1) {
+    throw QueryFailed("a calendar file holds dates from the year 1 on; the eclipse of " +
+                      isoDate({report.year, report.month, report.day}) + " is earlier");
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d%02u%02uT%02ld%02ld%02lldZ", year,
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
+                static_cast<long long>(time.seconds().count()));
+  return text;
+}
+
+std::string kindTitle(int kind) {
+  switch (kind) {
+    case 1:
+      return "Total lunar eclipse";
+    case 2:
+      return "Partial lunar eclipse";
+    case 3:
+      return "Total penumbral lunar eclipse";
+    default:
+      return "Penumbral lunar eclipse";
+  }
+}
+
+std::string summaryOf(const EclipseReport& report) {
+  std::string summary = kindTitle(report.kind);
+  if (report.verdict == sky::EclipseVisibility::Whole) return summary + " (all visible)";
+  if (report.verdict == sky::EclipseVisibility::Partly) return summary + " (partly visible)";
+  return summary + " (only its penumbral phase visible)";
+}
+
+std::string degreesText(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string placeName(const ReportHeading& heading) {
+  if (!heading.place) return "";
+  const PlaceNote& place = *heading.place;
+  std::string coordinates =
+      degreesText(std::fabs(place.latitude), 4) + (place.latitude < 0 ? "°S " : "°N ") +
+      degreesText(std::fabs(place.longitudeEast), 4) + (place.longitudeEast < 0 ? "°W" : "°E");
+  if (place.name.empty()) return coordinates;
+  std::string name = place.name;
+  if (!place.division.empty() && place.division != place.name) name += ", " + place.division;
+  if (!place.countryCode.empty()) name += ", " + place.countryCode;
+  return name + " (" + coordinates + ")";
+}
+
+// "2025-09-08 03:11 JST" on the report's clock.
+std::string localTimeText(const Clockface& face, double julianDay) {
+  return isoDate(civilInstantOfJulianDay(face.shown(julianDay)).date) + " " +
+         face.hoursMinutes(julianDay) + " " + face.abbreviation(julianDay);
+}
+
+std::string descriptionOf(const EclipseReport& report, const ReportHeading& heading) {
+  const Clockface face{report, heading.clock};
+  std::string text = kindTitle(report.kind) + " of " +
+                     isoDate({report.year, report.month, report.day}) + ", Saros " +
+                     std::to_string(report.saros) + ", magnitude " +
+                     degreesText(report.magnitudeUmbral, 4) + " in the umbra and " +
+                     degreesText(report.magnitudePenumbral, 4) + " in the penumbra.\n";
+  if (heading.place) text += "Seen from " + placeName(heading) + ".\n";
+  for (const InstantReport& instant : report.instants) {
+    // "U1   first contact with the umbra" as "U1, first contact with the umbra".
+    const std::string_view label = instantLabel(instant.name);
+    const std::size_t gap = label.find(' ');
+    text += std::string(label.substr(0, gap)) + ", " +
+            std::string(label.substr(label.find_first_not_of(' ', gap))) + ": " +
+            localTimeText(face, instant.julianDay);
+    if (instant.moon) {
+      if (instant.moon->altitude > 0) {
+        text += ", the Moon " + std::to_string(std::lround(instant.moon->altitude)) +
+                "° high in the " + std::string(sky::compassPointName(instant.moon->azimuth)) +
+                " (azimuth " + std::to_string(std::lround(instant.moon->azimuth)) + "°)";
+      } else {
+        text += ", the Moon below the horizon";
+      }
+    }
+    text += "\n";
+  }
+  for (const HorizonCrossing& crossing : report.horizonCrossings) {
+    text += std::string(crossing.rises ? "Moonrise" : "Moonset") + " at " +
+            localTimeText(face, crossing.julianDay) + ".\n";
+  }
+  if (report.sunAltitude) {
+    text += "At the maximum the Sun is " +
+            std::to_string(std::lround(std::fabs(*report.sunAltitude))) + "° " +
+            (*report.sunAltitude >= 0 ? "above" : "below") + " the horizon";
+    if (*report.sunAltitude > sky::kCivilTwilightSunAltitudeDegrees) {
+      text += *report.sunAltitude > 0 ? ": in daylight" : ": in twilight";
+    }
+    text += ".\n";
+  }
+  if (report.year < 1583) {
+    text += "The dates above are in the Julian calendar, the event's in the Gregorian.\n";
+  }
+  text.pop_back();  // no line end after the last line
+  return text;
+}
+
+// The event's identity: the canon's date and the place, stable from one run
+// to the next.
+std::string uidOf(const EclipseReport& report, const ReportHeading& heading) {
+  std::string uid = isoDate({report.year, report.month, report.day});
+  if (heading.place) {
+    uid += "_" + degreesText(heading.place->latitude, 4) + "_" +
+           degreesText(heading.place->longitudeEast, 4);
+  }
+  return uid + "@umbrarium";
+}
+
+}  // namespace
+
+std::string escapedText(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\\' || c == ';' || c == ',') {
+      escaped += '\\';
+      escaped += c;
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else if (c != '\r') {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string foldedContentLine(std::string_view line) {
+  std::string folded;
+  std::size_t limit = 75;  // octets on the first line; 74 after the blank
+  while (line.size() > limit) {
+    std::size_t cut = limit;
+    // Never inside a UTF-8 sequence: back up over continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    folded.append(line.substr(0, cut));
+    folded += "\r\n ";
+    line.remove_prefix(cut);
+    limit = 74;
+  }
+  folded.append(line);
+  folded += "\r\n";
+  return folded;
+}
+
+std::string formatCalendar(const std::vector<EclipseReport>& reports,
+                           const ReportHeading& heading) {
+  std::string text;
+  const auto add = [&](std::string_view line) { text += foldedContentLine(line); };
+  add("BEGIN:VCALENDAR");
+  add("VERSION:2.0");
+  add("PRODID:-//Umbrarium//Umbrarium lunar eclipses//EN");
+  add("CALSCALE:GREGORIAN");
+  add("METHOD:PUBLISH");
+  for (const EclipseReport& report : reports) {
+    if (!report.seen || report.verdict == sky::EclipseVisibility::None) continue;
+    add("BEGIN:VEVENT");
+    add("UID:" + uidOf(report, heading));
+    add("DTSTAMP:" + heading.calendarStamp);
+    add("DTSTART:" + calendarInstant(report.seen->firstJulianDay, report));
+    add("DTEND:" + calendarInstant(report.seen->lastJulianDay, report));
+    add("SUMMARY:" + escapedText(summaryOf(report)));
+    if (heading.place) {
+      add("LOCATION:" + escapedText(placeName(heading)));
+      add("GEO:" + degreesText(heading.place->latitude, 4) + ";" +
+          degreesText(heading.place->longitudeEast, 4));
+    }
+    add("DESCRIPTION:" + escapedText(descriptionOf(report, heading)));
+    add("TRANSP:TRANSPARENT");
+    add("END:VEVENT");
+  }
+  add("END:VCALENDAR");
+  return text;
+}
+
+}  // namespace umbrarium::cli

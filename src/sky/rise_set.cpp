@@ -1,0 +1,102 @@
+#include "sky/rise_set.h"
+
+#include <array>
+#include <cmath>
+
+#include "canon/calendar.h"
+#include "sky/angles.h"
+
+namespace umbrarium::sky {
+
+namespace {
+
+// The altitude of a body at right ascension `rightAscensionDegrees` and
+// declination `declinationRadians` at local sidereal time
+// `localSiderealDegrees`, for the latitude of `terms`; degrees.
+double altitudeDegrees(double localSiderealDegrees, double rightAscensionDegrees,
+                       double declinationRadians, const ObserverTerms& terms) {
+  const double hourAngle = radiansOf(localSiderealDegrees - rightAscensionDegrees);
+  const double sinAltitude = std::sin(declinationRadians) * terms.sinLatitude +
+                             std::cos(declinationRadians) * std::cos(hourAngle) * terms.cosLatitude;
+  return degreesOf(std::asin(std::fmax(-1.0, std::fmin(1.0, sinAltitude))));
+}
+
+double heightAt(const canon::EclipseRecord& record, double deltaTSeconds, double t,
+                double longitudeWest, const ObserverTerms& terms) {
+  return moonHeightOverHorizonDegrees(moonAtInstant(record, deltaTSeconds, t), longitudeWest,
+                                      terms);
+}
+
+}  // namespace
+
+double moonRiseSetAltitudeDegrees(double sinParallax) {
+  const double parallaxDegrees = degreesOf(std::asin(sinParallax));
+  return 0.7275 * parallaxDegrees - 34.0 / 60.0;
+}
+
+double geocentricAltitudeDegrees(const MoonAtInstant& moon, double longitudeWest,
+                                 const ObserverTerms& terms) {
+  return altitudeDegrees(moon.apparentSidereal - longitudeWest, moon.rightAscension,
+                         moon.declination, terms);
+}
+
+double moonHeightOverHorizonDegrees(const MoonAtInstant& moon, double longitudeWest,
+                                    const ObserverTerms& terms) {
+  return geocentricAltitudeDegrees(moon, longitudeWest, terms) -
+         moonRiseSetAltitudeDegrees(moon.sinParallax);
+}
+
+std::vector<HorizonEvent> moonHorizonEvents(const canon::EclipseRecord& record,
+                                            double deltaTSeconds, double tFrom, double tTo,
+                                            double longitudeWest, const ObserverTerms& terms) {
+  // The Moon's height changes by less than 16.5 degrees an hour (the
+  // Earth's turn and the Moon's own motion), so no crossing lies within
+  // |height| / 16.5 hours of an instant: steps of that length (at least a
+  // minute, and no two crossings come closer) miss none.
+  constexpr double kFastestDegreesPerHour = 16.5;
+  constexpr double kShortestStepHours = 1.0 / 60.0;
+  constexpr double kPrecisionHours = 0.1 / 3600.0;
+  std::vector<HorizonEvent> events;
+  if (!(tTo > tFrom)) return events;
+  double tBefore = tFrom;
+  double heightBefore = heightAt(record, deltaTSeconds, tBefore, longitudeWest, terms);
+  while (tBefore < tTo) {
+    const double step =
+        std::fmax(std::fabs(heightBefore) / kFastestDegreesPerHour, kShortestStepHours);
+    const double tAfter = std::fmin(tBefore + step, tTo);
+    const double heightAfter = heightAt(record, deltaTSeconds, tAfter, longitudeWest, terms);
+    if ((heightBefore > 0) != (heightAfter > 0)) {
+      const bool rises = heightAfter > 0;
+      double low = tBefore, high = tAfter;
+      while (high - low > kPrecisionHours) {
+        const double middle = (low + high) / 2;
+        const bool up = heightAt(record, deltaTSeconds, middle, longitudeWest, terms) > 0;
+        (up == rises ? high : low) = middle;
+      }
+      events.push_back({rises, (low + high) / 2});
+    }
+    tBefore = tAfter;
+    heightBefore = heightAfter;
+  }
+  return events;
+}
+
+double sunAltitudeDegrees(const canon::EclipseRecord& record, double deltaTSeconds, double t,
+                          double longitudeWest, const ObserverTerms& terms) {
+  const MoonAtInstant moon = moonAtInstant(record, deltaTSeconds, t);
+  const double shadowDeclination = moon.declination - radiansOf(canon::yAt(record, t));
+  const double shadowRightAscension =
+      moon.rightAscension + canon::xAt(record, t) / std::cos(shadowDeclination);
+  return altitudeDegrees(moon.apparentSidereal - longitudeWest, shadowRightAscension + 180.0,
+                         -shadowDeclination, terms);
+}
+
+std::string_view compassPointName(double azimuthDegrees) {
+  static constexpr std::array<std::string_view, 16> kPoints = {
+      "N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+      "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+  const long index = std::lround(canon::floorMod(azimuthDegrees, 360.0) / 22.5) % 16;
+  return kPoints[static_cast<std::size_t>(index)];
+}
+
+}  // namespace umbrarium::sky
