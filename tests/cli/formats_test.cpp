@@ -98,7 +98,13 @@ void expectWellFormedReport(const json& report, Shape shape, bool universal) {
   if (shape == Shape::Visible) {
     const std::string verdict = report.at("verdict").get<std::string>();
     EXPECT_TRUE(verdict == "whole" || verdict == "part" || verdict == "none") << verdict;
-    EXPECT_EQ(report.contains("rise_set"), verdict == "part");
+    // A part-seen eclipse has its moonrise or moonset; a whole one may have
+    // one in its penumbral phases.
+    if (verdict == "part") {
+      EXPECT_TRUE(report.contains("rise_set"));
+    }
+    EXPECT_EQ(report.contains("seen"), verdict != "none" || report.contains("rise_set") ||
+                                           report.at("p1").at("altitude").get<double>() > 0);
     // The altitudes (to 0.1 degree) at the judged instants.
     double lowest = INFINITY, highest = -INFINITY;
     for (const std::string& key : kJudgedKeys) {
@@ -120,14 +126,25 @@ void expectWellFormedReport(const json& report, Shape shape, bool universal) {
       EXPECT_TRUE(event == "rise" || event == "set") << event;
       expectTimeMatchesJulianDay(crossing, universal);
       const double when = crossing.at("jd").get<double>();
-      const std::string first = report.contains("u1") ? "u1" : "max";
-      const std::string last = report.contains("u4") ? "u4" : "max";
-      EXPECT_GE(when, report.at(first).at("jd").get<double>());
-      EXPECT_LE(when, report.at(last).at("jd").get<double>());
-      // The Moon rises from below the horizon at the first judged instant.
-      const double firstAltitude = report.at(first).at("altitude").get<double>();
-      EXPECT_TRUE(event == "rise" ? firstAltitude <= 0 : firstAltitude >= 0) << event;
+      EXPECT_GE(when, report.at("p1").at("jd").get<double>());
+      EXPECT_LE(when, report.at("p4").at("jd").get<double>());
+      // Below the horizon before a rise, and after a set.
+      const std::string side = event == "rise" ? "p1" : "p4";
+      EXPECT_LT(report.at(side).at("altitude").get<double>(), 0) << event;
     }
+    if (report.contains("seen")) {
+      const std::optional<Instant> from = readInstant(report.at("seen").at("from").get<std::string>());
+      const std::optional<Instant> until = readInstant(report.at("seen").at("until").get<std::string>());
+      ASSERT_TRUE(from && until);
+      EXPECT_LE(from->julianDay(), until->julianDay());
+      EXPECT_GE(from->julianDay(), report.at("p1").at("jd").get<double>() - 1.0 / 86400);
+      EXPECT_LE(until->julianDay(), report.at("p4").at("jd").get<double>() + 1.0 / 86400);
+    }
+    // The Sun, opposite the Moon: below the horizon when the Moon is high.
+    const double sun = report.at("sun_altitude").get<double>();
+    const double moon = report.at("max").at("altitude").get<double>();
+    EXPECT_NEAR(sun, -moon, 2.0) << report.at("sky");
+    EXPECT_EQ(report.at("sky"), sun > 0 ? "daylight" : sun > -6 ? "twilight" : "dark");
   }
   EXPECT_EQ(report.contains("radii"), shape == Shape::Show);
   EXPECT_EQ(report.contains("date_of_maximum"), shape == Shape::Show);
@@ -286,11 +303,14 @@ std::vector<std::string> csvHeader(Shape shape) {
     if (shape == Shape::Visible) {
       header.push_back(key + "_altitude");
       header.push_back(key + "_azimuth");
+      header.push_back(key + "_compass");
     }
   }
   header.insert(header.end(), {"sublunar_lat", "sublunar_lon"});
   if (shape == Shape::Visible) {
-    header.insert(header.end(), {"verdict", "rise_set_event", "rise_set_time", "rise_set_jd"});
+    header.insert(header.end(),
+                  {"verdict", "rise_set_event", "rise_set_time", "rise_set_jd", "seen_from",
+                   "seen_until", "sun_altitude", "sky", "place", "place_lat", "place_lon", "zone"});
   }
   if (shape == Shape::Show) {
     header.insert(header.end(),
@@ -345,7 +365,7 @@ TEST(SubcommandOutput, CsvAnswersHoldTheJsonAnswersFiguresWithEmptyCellsForMissi
       for (const std::string& key : kInstantKeys) {
         std::vector<std::string> names = {key + "_time", key + "_jd", key + "_position_angle"};
         if (c.shape == Shape::Visible) {
-          names.insert(names.end(), {key + "_altitude", key + "_azimuth"});
+          names.insert(names.end(), {key + "_altitude", key + "_azimuth", key + "_compass"});
         }
         for (const std::string& name : names) {
           EXPECT_EQ(cell(name).empty(), !report.contains(key)) << name;
@@ -360,6 +380,7 @@ TEST(SubcommandOutput, CsvAnswersHoldTheJsonAnswersFiguresWithEmptyCellsForMissi
           EXPECT_NEAR(std::stod(cell(key + "_altitude")), instant.at("altitude").get<double>(),
                       1e-9)
               << key;
+          EXPECT_EQ(cell(key + "_compass"), instant.at("compass")) << key;
         }
       }
       if (c.shape == Shape::Visible) {
@@ -371,6 +392,9 @@ TEST(SubcommandOutput, CsvAnswersHoldTheJsonAnswersFiguresWithEmptyCellsForMissi
           EXPECT_EQ(cell("rise_set_event"), report.at("rise_set").at("event"));
           EXPECT_EQ(cell("rise_set_time"), report.at("rise_set").at("time"));
         }
+        EXPECT_EQ(cell("seen_from"), report.contains("seen") ? report.at("seen").at("from") : "");
+        EXPECT_EQ(cell("sky"), report.at("sky"));
+        EXPECT_EQ(cell("zone"), report.at("place").at("zone"));
       }
       if (c.shape == Shape::Show) {
         EXPECT_EQ(cell("date_of_maximum"), report.at("date_of_maximum"));

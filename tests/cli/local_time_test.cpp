@@ -1,0 +1,150 @@
+// Instants on a local clock: the zone database's offsets in both seasons,
+// across changes of a zone's rules and after the last year its files list,
+// local mean time for antiquity, and the text table's local dates. Each
+// local time, read back with its offset, is the instant of the same
+// eclipse in UT.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+
+namespace umbrarium::clitest {
+namespace {
+
+using nlohmann::json;
+
+// The eclipse of canon date `date` in the JSON answer to `arguments`.
+json eclipseOn(std::vector<std::string> arguments, const std::string& date) {
+  arguments.insert(arguments.end(), {"--all", "--format", "json"});
+  const ProgramRun run = runProgram(arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const json& report : json::parse(run.out)) {
+    if (report.at("date") == date) return report;
+  }
+  ADD_FAILURE() << "no eclipse of " << date;
+  return json::object();
+}
+
+// "+09:00" as minutes.
+int offsetMinutes(const std::string& text) {
+  const int minutes = std::stoi(text.substr(1, 2)) * 60 + std::stoi(text.substr(4, 2));
+  return text[0] == '-' ? -minutes : minutes;
+}
+
+TEST(LocalTime, OffsetsOfTheZoneDatabaseAndOfLocalMeanTime) {
+  struct Case {
+    std::vector<std::string> place;
+    std::string zone, date, offset, localMaximum;  // the maximum to the minute
+  };
+  const std::vector<std::string> tokyo = {"--place", "39"};
+  const std::vector<std::string> newYork = {"--lat", "40.7128", "--lon", "-74.006"};
+  const std::vector<std::string> moscow = {"--lat", "55.7558", "--lon", "37.6173"};
+  const std::vector<std::string> athens = {"--lat", "37.9838", "--lon", "23.7275"};
+  const std::vector<Case> cases = {
+      // The maximum at 18:11:43 UT is on the next day in Tokyo.
+      {tokyo, "Asia/Tokyo", "2025-09-07", "+09:00", "2025-09-08T03:11"},
+      // New York in summer and in winter time.
+      {newYork, "America/New_York", "2025-03-14", "-04:00", "2025-03-14T02:58"},
+      {newYork, "America/New_York", "2026-03-03", "-05:00", "2026-03-03T06:33"},
+      // After 2037, where the zone files leave the years to a rule.
+      {newYork, "America/New_York", "2041-05-16", "-04:00", "2041-05-15T20:41"},
+      {newYork, "America/New_York", "2040-11-18", "-05:00", "2040-11-18T14:03"},
+      // Moscow kept summer time all year from 2011 to 2014.
+      {moscow, "Europe/Moscow", "2010-12-21", "+03:00", "2010-12-21T11:16"},
+      {moscow, "Europe/Moscow", "2011-12-10", "+04:00", "2011-12-10T18:31"},
+      {moscow, "Europe/Moscow", "2015-04-04", "+03:00", "2015-04-04T15:00"},
+      // Before standard time: the zone's own local mean time (Athens
+      // +1:34:52), and local mean time from the longitude (+1:34:55).
+      {athens, "Europe/Athens", "-0412-08-28", "+01:35", "-0412-08-27T22:29"},
+      {athens, "lmt", "-0412-08-28", "+01:35", "-0412-08-27T22:29"},
+      {newYork, "America/New_York", "1801-09-22", "-04:56", "1801-09-22T02:22"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone + " " + c.date);
+    std::vector<std::string> arguments = {"visible", c.date.substr(0, c.date.size() - 6)};
+    arguments.insert(arguments.end(), c.place.begin(), c.place.end());
+    std::vector<std::string> zoned = arguments;
+    zoned.insert(zoned.end(), {"--tz", c.zone});
+    const json local = eclipseOn(zoned, c.date);
+    const json universal = eclipseOn(arguments, c.date);
+    ASSERT_TRUE(local.contains("max") && universal.contains("max"));
+    const std::string maximum = local.at("max").at("time").get<std::string>();
+    EXPECT_EQ(maximum.substr(0, maximum.size() - 9), c.localMaximum) << maximum;
+    EXPECT_EQ(maximum.substr(maximum.size() - 6), c.offset) << maximum;
+    EXPECT_EQ(local.at("place").at("zone"), c.zone == "lmt" ? "LMT" : c.zone);
+    // Every instant: the local time less its offset is the UT instant.
+    for (const char* key : {"p1", "u1", "u2", "max", "u3", "u4", "p4"}) {
+      if (!universal.contains(key)) continue;
+      const std::string text = local.at(key).at("time").get<std::string>();
+      const std::optional<Instant> read = readInstant(text.substr(0, text.size() - 6));
+      ASSERT_TRUE(read.has_value()) << text;
+      const double shifted =
+          read->julianDay() - offsetMinutes(text.substr(text.size() - 6)) / 1440.0;
+      EXPECT_NEAR(shifted, universal.at(key).at("jd").get<double>(), 0.6 / 86400) << text;
+      EXPECT_EQ(local.at(key).at("jd"), universal.at(key).at("jd")) << key;
+    }
+  }
+}
+
+TEST(LocalTime, TextTableGivesLocalDatesAndTheZoneAbbreviation) {
+  const ProgramRun run = runProgram({"visible", "2025", "--place", "39", "--tz", "Asia/Tokyo"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Instants in the local time of Asia/Tokyo"), std::string::npos) << run.out;
+  // Dated by the local date of the maximum, times of the clock.
+  EXPECT_NE(run.out.find("\n2025-09-08   1.3620 01:27  40° 02:31  31° 03:12  24°"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("JST (+09:00); maximum in the WSW, azimuth 241°; Moon sets 05:27"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST(LocalTime, WrongClocksAreRefusedWithStatusTwo) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"visible", "2025", "--place", "39", "--tz", "Mars/Olympus"}, "invalid --tz 'Mars/Olympus'"},
+      {{"list", "2025", "--tz", "lmt"}, "--tz lmt needs a place"},
+      {{"visible", "2025", "--place", "39", "--tz", "Asia/Tokyo", "--time", "tt"},
+       "--tz cannot be given with --time tt"},
+      {{"list", "2025", "--format", "ics"}, "invalid --format 'ics': expected text, csv or json"},
+      {{"next", "--place", "39", "--count", "0"}, "invalid --count '0'"},
+      {{"next", "--place", "39", "--from", "2025-02-30"}, "invalid --from '2025-02-30'"},
+      {{"next", "--count", "2"}, "a place needs --place, or --lat and --lon"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runProgram(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << c.message;
+  }
+}
+
+TEST(NextEclipses, AreTheFirstOnesThatVisibleListsFromTheDate) {
+  for (const std::string place : {"39", "1"}) {
+    SCOPED_TRACE(place);
+    ProgramRun run = runProgram(
+        {"next", "--place", place, "--from", "2025-03-15", "-n", "4", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json next = json::parse(run.out);
+    run = runProgram({"visible", "2025", "2035", "--place", place, "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    json expected = json::array();
+    for (const json& report : json::parse(run.out)) {
+      // From the date on, by the maximum in UT: 2025-03-14 is left out.
+      if (report.at("max").at("time").get<std::string>() >= "2025-03-15" && expected.size() < 4) {
+        expected.push_back(report);
+      }
+    }
+    ASSERT_EQ(expected.size(), 4u);
+    EXPECT_EQ(next, expected);
+  }
+}
+
+}  // namespace
+}  // namespace umbrarium::clitest
