@@ -11,6 +11,7 @@ if [[ ${1:-} != run ]]; then
     console-setup-linux)
   packages+=(clang libclang-rt-14-dev)  # scripts/test.sh --clang; libFuzzer for scripts/fuzz.sh
   packages+=(dpkg-dev file groff-base)  # the Debian package (dpkg-shlibdeps) and the man page check
+  packages+=(python3-icalendar khal)    # calendar files read by a real parser and a calendar program
 fi
 
 missing=()

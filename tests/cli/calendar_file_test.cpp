@@ -1,0 +1,195 @@
+// Calendar files: content lines folded and escaped as RFC 5545 has them,
+// and a real file read by Debian's python3-icalendar and imported into a real
+// calendar program, khal, with the events at the local times.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/calendar_file.h"
+#include "cli_test_support.h"
+
+namespace umbrarium::clitest {
+namespace {
+
+using nlohmann::json;
+
+// The output of a shell command, and its exit status.
+std::pair<std::string, int> commandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {"", -1};
+  char buffer[4096];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+  const int status = pclose(pipe);
+  return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// The physical lines of a calendar text, each checked to end in CR LF.
+std::vector<std::string> physicalLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "a line without CR LF at " << start;
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(lines.back().find_first_of("\r\n"), std::string::npos) << lines.back();
+    start = end + 2;
+  }
+  return lines;
+}
+
+// True when `text` is whole UTF-8 sequences.
+bool wholeUtf8(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if ((lead & 0xC0) == 0x80 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+TEST(CalendarFile, ContentLinesFoldAt75OctetsBetweenCharactersAndTextIsEscaped) {
+  const std::string ascii(200, 'a');
+  std::string degrees;  // two-octet characters, one of them across octet 75
+  for (int i = 0; i < 60; ++i) degrees += "x°";
+  const std::string threeOctets = std::string(74, 'b') + "€€€";
+  for (const std::string& line : {std::string("SHORT:line"), ascii, degrees, threeOctets}) {
+    SCOPED_TRACE(line.substr(0, 20));
+    const std::string folded = cli::foldedContentLine(line);
+    std::string unfolded;
+    const std::vector<std::string> lines = physicalLines(folded);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_LE(lines[i].size(), 75u) << i;
+      EXPECT_TRUE(wholeUtf8(lines[i])) << i;
+      if (i > 0) {
+        ASSERT_EQ(lines[i].front(), ' ');
+        unfolded += lines[i].substr(1);
+      } else {
+        unfolded += lines[i];
+      }
+    }
+    EXPECT_EQ(unfolded, line);
+    EXPECT_EQ(lines.size() > 1, line.size() > 75);
+  }
+  EXPECT_EQ(cli::escapedText("a,b;c\\d\ne"), "a\\,b\\;c\\\\d\\ne");
+}
+
+// The events of a calendar file as python3-icalendar reads them.
+constexpr const char* kReadEvents = R"(
+import icalendar, json, sys
+calendar = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
+print(json.dumps([{
+    'uid': str(e['UID']), 'summary': str(e['SUMMARY']), 'location': str(e['LOCATION']),
+    'description': str(e['DESCRIPTION']),
+    'start': e.decoded('DTSTART').isoformat(), 'end': e.decoded('DTEND').isoformat(),
+    'stamp': e.decoded('DTSTAMP').isoformat()} for e in calendar.walk('VEVENT')]))
+)";
+
+// "2025-09-08T00:28:19+09:00" as the UTC instant Python writes.
+std::string utcIsoOf(const std::string& localTime) {
+  const std::optional<Instant> read = readInstant(localTime.substr(0, localTime.size() - 6));
+  EXPECT_TRUE(read.has_value()) << localTime;
+  const std::string offset = localTime.substr(localTime.size() - 6);
+  const int minutes = (std::stoi(offset.substr(1, 2)) * 60 + std::stoi(offset.substr(4, 2))) *
+                      (offset[0] == '-' ? -1 : 1);
+  const double julianDay = read->julianDay() - minutes / 1440.0;
+  const Date date = dateOfJulianDay(julianDay);
+  const long seconds = std::lround((julianDay + 0.5 - std::floor(julianDay + 0.5)) * 86400);
+  char text[64];
+  std::snprintf(text, sizeof text, "%sT%02ld:%02ld:%02ld+00:00", dateText(date).c_str(),
+                seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+TEST(CalendarFile, ReadsInPythonIcalendarAndImportsIntoKhalAtLocalTimes) {
+  const testing::WorkFolder folder("umbrarium-ics", testing::WorkFolder::Current::Stay);
+  const std::vector<std::string> query = {"visible", "2025",        "2026", "--place",
+                                          "39",      "--tz", "Asia/Tokyo"};
+  std::vector<std::string> arguments = query;
+  arguments.insert(arguments.end(), {"--format", "ics"});
+  const ProgramRun calendarRun = runProgram(arguments);
+  ASSERT_EQ(calendarRun.status, 0) << calendarRun.err;
+  for (const std::string& line : physicalLines(calendarRun.out)) {
+    EXPECT_LE(line.size(), 75u) << line;
+  }
+  const std::string file = (folder.path() / "eclipses.ics").string();
+  std::ofstream(file, std::ios::binary) << calendarRun.out;
+
+  arguments = query;
+  arguments.insert(arguments.end(), {"--format", "json"});
+  const ProgramRun jsonRun = runProgram(arguments);
+  ASSERT_EQ(jsonRun.status, 0) << jsonRun.err;
+  const json reports = json::parse(jsonRun.out);
+
+  const auto [eventsText, pythonStatus] =
+      commandOutput("/usr/bin/python3 -c \"$(cat <<'EOF'\n" + std::string(kReadEvents) +
+                    "EOF\n)\" '" + file + "'");
+  ASSERT_EQ(pythonStatus, 0) << eventsText;
+  const json events = json::parse(eventsText);
+  ASSERT_EQ(events.size(), reports.size());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const json& event = events[i];
+    const json& report = reports[i];
+    SCOPED_TRACE(report.at("date").get<std::string>());
+    // From the first to the last instant with some phase seen.
+    EXPECT_EQ(event.at("start"), utcIsoOf(report.at("seen").at("from")));
+    EXPECT_EQ(event.at("end"), utcIsoOf(report.at("seen").at("until")));
+    EXPECT_EQ(event.at("uid"), report.at("date").get<std::string>() + "_35.6900_139.7700@umbrarium");
+    EXPECT_EQ(event.at("summary"), "Total lunar eclipse (all visible)");
+    EXPECT_EQ(event.at("location"), "TOKYO (35.6900°N 139.7700°E)");
+    // The description gives the local contact times with the zone.
+    const std::string maximum = report.at("max").at("time").get<std::string>();
+    EXPECT_NE(event.at("description").get<std::string>().find("Max, maximum of the eclipse: " +
+                                                               maximum.substr(0, 10) + " "),
+              std::string::npos)
+        << event.at("description");
+  }
+  EXPECT_NE(events[0].at("description").get<std::string>().find(
+                "Max, maximum of the eclipse: 2025-09-08 03:12 JST, the Moon 24° high in the WSW"),
+            std::string::npos);
+
+  // khal, told that its user lives in Tokyo, lists them at Tokyo's times.
+  const std::string calendarFolder = (folder.path() / "calendar").string();
+  std::filesystem::create_directory(calendarFolder);
+  const std::string config = (folder.path() / "khal.conf").string();
+  std::ofstream(config) << "[calendars]\n[[eclipses]]\npath = " << calendarFolder
+                        << "\ntype = calendar\n[locale]\ntimeformat = %H:%M\n"
+                           "dateformat = %Y-%m-%d\nlongdateformat = %Y-%m-%d\n"
+                           "datetimeformat = %Y-%m-%d %H:%M\n"
+                           "longdatetimeformat = %Y-%m-%d %H:%M\n"
+                           "local_timezone = Asia/Tokyo\ndefault_timezone = Asia/Tokyo\n";
+  const auto [imported, importStatus] = commandOutput(
+      "khal -c '" + config + "' import --batch -a eclipses '" + file + "' 2>&1");
+  ASSERT_EQ(importStatus, 0) << imported;
+  const auto [listed, listStatus] = commandOutput(
+      "khal -c '" + config + "' list --format '{start} {end} {title}' 2025-01-01 2026-12-31 2>&1");
+  ASSERT_EQ(listStatus, 0) << listed;
+  EXPECT_NE(listed.find("2025-09-08 00:28 2025-09-08 05:27 Total lunar eclipse (all visible)"),
+            std::string::npos)
+      << listed;
+  EXPECT_NE(listed.find("2026-03-03 17:44 2026-03-03 23:23 Total lunar eclipse (all visible)"),
+            std::string::npos)
+      << listed;
+}
+
+TEST(CalendarFile, DatesBeforeTheGregorianYearOneAreRefused) {
+  const ProgramRun run = runProgram({"visible", "-500", "--place", "39", "--format", "ics"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("a calendar file holds dates from the year 1 on"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+}  // namespace
+}  // namespace umbrarium::clitest
