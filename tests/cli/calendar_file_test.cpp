@@ -169,11 +169,14 @@ TEST(CalendarFile, ReadsInPythonIcalendarAndImportsIntoKhalAtLocalTimes) {
                            "datetimeformat = %Y-%m-%d %H:%M\n"
                            "longdatetimeformat = %Y-%m-%d %H:%M\n"
                            "local_timezone = Asia/Tokyo\ndefault_timezone = Asia/Tokyo\n";
+  // Its cache goes into the folder too.
+  const std::string khal = "XDG_DATA_HOME='" + folder.path().string() + "' XDG_CACHE_HOME='" +
+                           folder.path().string() + "' khal -c '" + config + "' ";
   const auto [imported, importStatus] = commandOutput(
-      "khal -c '" + config + "' import --batch -a eclipses '" + file + "' 2>&1");
+      khal + "import --batch -a eclipses '" + file + "' 2>&1");
   ASSERT_EQ(importStatus, 0) << imported;
   const auto [listed, listStatus] = commandOutput(
-      "khal -c '" + config + "' list --format '{start} {end} {title}' 2025-01-01 2026-12-31 2>&1");
+      khal + "list --format '{start} {end} {title}' 2025-01-01 2026-12-31 2>&1");
   ASSERT_EQ(listStatus, 0) << listed;
   EXPECT_NE(listed.find("2025-09-08 00:28 2025-09-08 05:27 Total lunar eclipse (all visible)"),
             std::string::npos)
