@@ -76,6 +76,18 @@ BENCHMARK_CAPTURE(subcommand, visibleJson,
                   std::vector<std::string>{"visible", "-1999", "4000", "--place", "27", "--all",
                                            "--format", "json"})
     ->Unit(benchmark::kMillisecond);
+// The eclipses seen from a city over the whole canon, on its own clock: the
+// goal is at most three times readAndParseCanon.
+BENCHMARK_CAPTURE(subcommand, visibleCityText,
+                  std::vector<std::string>{"visible", "-1999", "4000", "--place", "Tokyo"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(subcommand, visibleCityCalendar,
+                  std::vector<std::string>{"visible", "1", "4000", "--place", "Tokyo", "--format",
+                                           "ics"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(subcommand, nextFromCity,
+                  std::vector<std::string>{"next", "--place", "Nairobi", "--from", "2026-12-13"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(subcommand, showJson,
                   std::vector<std::string>{"show", "2007-08-28", "--format", "json"})
     ->Unit(benchmark::kMillisecond);

@@ -27,6 +27,36 @@ double heightAt(const canon::EclipseRecord& record, double deltaTSeconds, double
                                       terms);
 }
 
+// The instant, to 0.1 s, between tLow and tHigh (hours, the heights hLow and
+// hHigh of opposite signs) at which the Moon's height is 0: the false
+// position with the Illinois rule, the height being nearly straight there.
+double crossingTime(const canon::EclipseRecord& record, double deltaTSeconds, double longitudeWest,
+                    const ObserverTerms& terms, double tLow, double hLow, double tHigh,
+                    double hHigh) {
+  constexpr double kPrecisionHours = 0.1 / 3600.0;
+  int side = 0;  // which end stayed last time: -1 low, +1 high
+  for (int pass = 0; pass < 60 && tHigh - tLow > kPrecisionHours; ++pass) {
+    double t = tLow - hLow * (tHigh - tLow) / (hHigh - hLow);
+    if (!(t > tLow && t < tHigh)) t = (tLow + tHigh) / 2;
+    const double h = heightAt(record, deltaTSeconds, t, longitudeWest, terms);
+    if (h == 0) return t;
+    if ((h > 0) == (hLow > 0)) {
+      tLow = t;
+      hLow = h;
+      if (side == -1) hHigh /= 2;
+      side = -1;
+    } else {
+      tHigh = t;
+      hHigh = h;
+      if (side == 1) hLow /= 2;
+      side = 1;
+    }
+    // Close enough once the height is within 0.1 s of the Moon's motion.
+    if (std::fabs(h) < 1e-6) return t;
+  }
+  return (tLow + tHigh) / 2;
+}
+
 }  // namespace
 
 double moonRiseSetAltitudeDegrees(double sinParallax) {
@@ -55,7 +85,6 @@ std::vector<HorizonEvent> moonHorizonEvents(const canon::EclipseRecord& record,
   // minute, and no two crossings come closer) miss none.
   constexpr double kFastestDegreesPerHour = 16.5;
   constexpr double kShortestStepHours = 1.0 / 60.0;
-  constexpr double kPrecisionHours = 0.1 / 3600.0;
   std::vector<HorizonEvent> events;
   if (!(tTo > tFrom)) return events;
   double tBefore = tFrom;
@@ -66,14 +95,8 @@ std::vector<HorizonEvent> moonHorizonEvents(const canon::EclipseRecord& record,
     const double tAfter = std::fmin(tBefore + step, tTo);
     const double heightAfter = heightAt(record, deltaTSeconds, tAfter, longitudeWest, terms);
     if ((heightBefore > 0) != (heightAfter > 0)) {
-      const bool rises = heightAfter > 0;
-      double low = tBefore, high = tAfter;
-      while (high - low > kPrecisionHours) {
-        const double middle = (low + high) / 2;
-        const bool up = heightAt(record, deltaTSeconds, middle, longitudeWest, terms) > 0;
-        (up == rises ? high : low) = middle;
-      }
-      events.push_back({rises, (low + high) / 2});
+      events.push_back({heightAfter > 0, crossingTime(record, deltaTSeconds, longitudeWest, terms,
+                                                      tBefore, heightBefore, tAfter, heightAfter)});
     }
     tBefore = tAfter;
     heightBefore = heightAfter;

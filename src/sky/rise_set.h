@@ -43,7 +43,8 @@ struct HorizonEvent {
 //   Given: record, deltaTSeconds (TT - UT), the place (longitudeWest in
 //   degrees, positive west, and its latitude terms).
 //   Method: the Moon's height over moonRiseSetAltitudeDegrees followed in
-//   steps no crossing can hide in, each change of sign settled by bisection. The canon's
+//   steps no crossing can hide in, each change of sign settled by the false
+//   position. The canon's
 //   elements hold for several hours about the maximum, which covers the
 //   eclipse from its first to its last contact with the penumbra.
 std::vector<HorizonEvent> moonHorizonEvents(const canon::EclipseRecord& record,
