@@ -41,32 +41,35 @@ std::vector<FoundInstant> foundInstants(const sky::EclipseInstants& instants) {
 }
 
 // The moonrises and moonsets from the first to the last instant found, the
-// span in which the Moon is up, and the Sun's altitude at the maximum.
+// span in which the Moon is up, and the Sun's altitude at the maximum; with
+// the Moon at each instant found (`moons`, in the order of `found`).
 template <typename JulianDayOf>
 void addHorizonTerms(EclipseReport& report, const canon::EclipseRecord& record,
-                     double deltaTSeconds, const std::vector<FoundInstant>& found, double tMax,
-                     double longitudeWest, const sky::ObserverTerms& terms,
-                     const JulianDayOf& julianDayOf) {
+                     double deltaTSeconds, const std::vector<FoundInstant>& found,
+                     const std::vector<sky::MoonAtInstant>& moons, double longitudeWest,
+                     const sky::ObserverTerms& terms, const JulianDayOf& julianDayOf) {
   if (found.empty()) return;
-  const double tFirst = found.front().t, tLast = found.back().t;
-  const std::vector<sky::HorizonEvent> events =
-      sky::moonHorizonEvents(record, deltaTSeconds, tFirst, tLast, longitudeWest, terms);
-  bool up = sky::moonHeightOverHorizonDegrees(sky::moonAtInstant(record, deltaTSeconds, tFirst),
-                                              longitudeWest, terms) > 0;
-  std::optional<double> seenFrom = up ? std::optional<double>(tFirst) : std::nullopt;
-  double seenUntil = tFirst;
-  for (const sky::HorizonEvent& event : events) {
+  std::vector<double> times, heights;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    times.push_back(found[i].t);
+    heights.push_back(sky::moonHeightOverHorizonDegrees(moons[i], longitudeWest, terms));
+    if (found[i].name == InstantName::Max) {
+      report.sunAltitude =
+          sky::sunAltitudeDegrees(record, moons[i], found[i].t, longitudeWest, terms);
+    }
+  }
+  bool up = heights.front() > 0;
+  std::optional<double> seenFrom = up ? std::optional<double>(times.front()) : std::nullopt;
+  double seenUntil = times.front();
+  for (const sky::HorizonEvent& event : sky::moonHorizonEventsThrough(
+           record, deltaTSeconds, times, heights, longitudeWest, terms)) {
     report.horizonCrossings.push_back({event.rises, julianDayOf(event.t)});
     if (event.rises && !seenFrom) seenFrom = event.t;
     if (!event.rises) seenUntil = event.t;
     up = event.rises;
   }
-  if (up) seenUntil = tLast;
+  if (up) seenUntil = times.back();
   if (seenFrom) report.seen = SeenSpan{julianDayOf(*seenFrom), julianDayOf(seenUntil)};
-  if (std::isfinite(tMax)) {
-    report.sunAltitude =
-        sky::sunAltitudeDegrees(record, deltaTSeconds, tMax, longitudeWest, terms);
-  }
 }
 
 }  // namespace
@@ -130,14 +133,15 @@ EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSec
   const std::vector<FoundInstant> found = foundInstants(instants);
   report.instants.reserve(found.size());
   std::size_t judged = 0, judgedAbove = 0;
+  std::vector<sky::MoonAtInstant> moons;
   for (const FoundInstant& instant : found) {
     InstantReport entry;
     entry.name = instant.name;
     entry.julianDay = julianDayOf(instant.t);
     entry.positionAngle = sky::positionAngleDegrees(instant.x, instant.y);
     if (observer) {
-      entry.moon = sky::topocentricPlace(sky::moonAtInstant(record, deltaTSeconds, instant.t),
-                                         longitudeWest, terms);
+      moons.push_back(sky::moonAtInstant(record, deltaTSeconds, instant.t));
+      entry.moon = sky::topocentricPlace(moons.back(), longitudeWest, terms);
       if (instant.judged) {
         ++judged;
         judgedAbove += entry.moon->altitude > 0;
@@ -156,7 +160,8 @@ EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSec
     report.verdict = judgedAbove == 0        ? sky::EclipseVisibility::None
                      : judgedAbove == judged ? sky::EclipseVisibility::Whole
                                              : sky::EclipseVisibility::Partly;
-    addHorizonTerms(report, record, deltaTSeconds, found, tMax, longitudeWest, terms, julianDayOf);
+    addHorizonTerms(report, record, deltaTSeconds, found, moons, longitudeWest, terms,
+                    julianDayOf);
   }
   return report;
 }

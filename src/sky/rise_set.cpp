@@ -57,6 +57,12 @@ double crossingTime(const canon::EclipseRecord& record, double deltaTSeconds, do
   return (tLow + tHigh) / 2;
 }
 
+// The Moon's height changes by less than 16.5 degrees an hour (the Earth's
+// turn and the Moon's own motion), so no crossing lies within |height| / 16.5
+// hours of an instant: steps of that length (at least a minute, and no two
+// crossings come closer) miss none.
+constexpr double kFastestDegreesPerHour = 16.5;
+
 }  // namespace
 
 double moonRiseSetAltitudeDegrees(double sinParallax) {
@@ -79,11 +85,6 @@ double moonHeightOverHorizonDegrees(const MoonAtInstant& moon, double longitudeW
 std::vector<HorizonEvent> moonHorizonEvents(const canon::EclipseRecord& record,
                                             double deltaTSeconds, double tFrom, double tTo,
                                             double longitudeWest, const ObserverTerms& terms) {
-  // The Moon's height changes by less than 16.5 degrees an hour (the
-  // Earth's turn and the Moon's own motion), so no crossing lies within
-  // |height| / 16.5 hours of an instant: steps of that length (at least a
-  // minute, and no two crossings come closer) miss none.
-  constexpr double kFastestDegreesPerHour = 16.5;
   constexpr double kShortestStepHours = 1.0 / 60.0;
   std::vector<HorizonEvent> events;
   if (!(tTo > tFrom)) return events;
@@ -104,9 +105,27 @@ std::vector<HorizonEvent> moonHorizonEvents(const canon::EclipseRecord& record,
   return events;
 }
 
-double sunAltitudeDegrees(const canon::EclipseRecord& record, double deltaTSeconds, double t,
+std::vector<HorizonEvent> moonHorizonEventsThrough(const canon::EclipseRecord& record,
+                                                   double deltaTSeconds,
+                                                   const std::vector<double>& times,
+                                                   const std::vector<double>& heights,
+                                                   double longitudeWest,
+                                                   const ObserverTerms& terms) {
+  std::vector<HorizonEvent> events;
+  for (std::size_t i = 0; i + 1 < times.size() && i + 1 < heights.size(); ++i) {
+    const bool sameSide = (heights[i] > 0) == (heights[i + 1] > 0);
+    const double reach = (std::fabs(heights[i]) + std::fabs(heights[i + 1])) / kFastestDegreesPerHour;
+    if (sameSide && reach > times[i + 1] - times[i]) continue;
+    for (const HorizonEvent& event : moonHorizonEvents(record, deltaTSeconds, times[i],
+                                                       times[i + 1], longitudeWest, terms)) {
+      events.push_back(event);
+    }
+  }
+  return events;
+}
+
+double sunAltitudeDegrees(const canon::EclipseRecord& record, const MoonAtInstant& moon, double t,
                           double longitudeWest, const ObserverTerms& terms) {
-  const MoonAtInstant moon = moonAtInstant(record, deltaTSeconds, t);
   const double shadowDeclination = moon.declination - radiansOf(canon::yAt(record, t));
   const double shadowRightAscension =
       moon.rightAscension + canon::xAt(record, t) / std::cos(shadowDeclination);

@@ -51,15 +51,26 @@ std::vector<HorizonEvent> moonHorizonEvents(const canon::EclipseRecord& record,
                                             double deltaTSeconds, double tFrom, double tTo,
                                             double longitudeWest, const ObserverTerms& terms);
 
+// The same from the first to the last of `times` (hours of TT, increasing),
+// at which the Moon's heights over its rise-and-set altitude are `heights`
+// (degrees, moonHeightOverHorizonDegrees): a stretch between two of them in
+// which the Moon is too far from the horizon to reach it is not searched.
+std::vector<HorizonEvent> moonHorizonEventsThrough(const canon::EclipseRecord& record,
+                                                   double deltaTSeconds,
+                                                   const std::vector<double>& times,
+                                                   const std::vector<double>& heights,
+                                                   double longitudeWest,
+                                                   const ObserverTerms& terms);
+
 // The Sun's geometric altitude for a place during an eclipse.
-//   Given: record, deltaTSeconds, t (hours of TT from the reference
-//   instant), the place (longitudeWest, degrees positive west; terms).
+//   Given: record, the Moon at t (moonAtInstant), t (hours of TT from the
+//   reference instant), the place (longitudeWest, degrees positive west; terms).
 //   Returns: degrees, geocentric, without refraction.
 //   Method: the Sun stands opposite the shadow's centre, whose place is the
 //   Moon's less the canon's offsets x (west) and y (north): right ascension
 //   alpha_moon + x / cos(delta), declination delta_moon - y, good to a few
 //   hundredths of a degree within the shadow; then Meeus eq. 13.6.
-double sunAltitudeDegrees(const canon::EclipseRecord& record, double deltaTSeconds, double t,
+double sunAltitudeDegrees(const canon::EclipseRecord& record, const MoonAtInstant& moon, double t,
                           double longitudeWest, const ObserverTerms& terms);
 
 // The Sun's altitude below which the sky is dark enough for an eclipse:

@@ -70,9 +70,16 @@ TEST(PeerRiseSet, MoonrisesAndMoonsetsDuringEclipsesAgreeWithSweRiseTrans) {
     swe_set_delta_t_userdef(deltaT / 86400);
     for (const Place& place : kPlaces) {
       const ObserverTerms terms = observerTerms(place.latitude);
-      for (const HorizonEvent& event : moonHorizonEvents(record, deltaT, instants.p1.t,
-                                                         instants.p4.t, -place.longitudeEast,
-                                                         terms)) {
+      // As the program looks for them: from the heights at P1, the maximum
+      // and P4 on.
+      const std::vector<double> times = {instants.p1.t, instants.tMax, instants.p4.t};
+      std::vector<double> heights;
+      for (const double t : times) {
+        heights.push_back(moonHeightOverHorizonDegrees(moonAtInstant(record, deltaT, t),
+                                                       -place.longitudeEast, terms));
+      }
+      for (const HorizonEvent& event : moonHorizonEventsThrough(
+               record, deltaT, times, heights, -place.longitudeEast, terms)) {
         const double ours = julianDayUniversal(record, event.t, deltaT);
         double geographic[3] = {place.longitudeEast, place.latitude, 0};
         double theirs = 0;
