@@ -179,8 +179,9 @@ std::vector<std::string> csvHeader(ReportKind kind) {
   header.push_back("sublunar_lon");
   if (kind == ReportKind::Visible) {
     for (const char* field : {"verdict", "rise_set_event", "rise_set_time", "rise_set_jd",
-                              "seen_from", "seen_until", "sun_altitude", "sky", "place",
-                              "place_lat", "place_lon", "zone"}) {
+                              "seen_from", "seen_until", "sun_altitude", "sky", "place_name",
+                              "place_division", "place_country", "place_lat", "place_lon",
+                              "place_zone"}) {
       header.push_back(field);
     }
   }
@@ -230,6 +231,8 @@ std::vector<std::string> csvRow(const EclipseReport& report, ReportKind kind,
     row.push_back(report.sunAltitude ? std::string(skyName(*report.sunAltitude)) : "");
     const bool placed = heading.place.has_value();
     row.push_back(placed ? heading.place->name : "");
+    row.push_back(placed ? heading.place->division : "");
+    row.push_back(placed ? heading.place->countryCode : "");
     row.push_back(placed ? fixed(heading.place->latitude, kCoordinateDecimals) : "");
     row.push_back(placed ? fixed(heading.place->longitudeEast, kCoordinateDecimals) : "");
     row.push_back(heading.clock.name);

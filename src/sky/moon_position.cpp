@@ -62,20 +62,28 @@ MoonAtInstant moonAtInstant(const canon::EclipseRecord& record, double deltaTSec
   return moon;
 }
 
-double topocentricAltitude(const MoonAtInstant& moon, double longitudeWest,
-                           const ObserverTerms& terms) {
-  const TopocentricEquatorial place = topocentricEquatorial(moon, longitudeWest, terms);
+namespace {
+
+// The altitude of the topocentric place, degrees.
+double altitudeOf(const TopocentricEquatorial& place, const ObserverTerms& terms) {
   const double sinAltitude =
       std::sin(place.declination) * terms.sinLatitude +
       std::cos(place.declination) * std::cos(place.hourAngle) * terms.cosLatitude;
   return degreesOf(std::asin(std::fmax(-1.0, std::fmin(1.0, sinAltitude))));
 }
 
+}  // namespace
+
+double topocentricAltitude(const MoonAtInstant& moon, double longitudeWest,
+                           const ObserverTerms& terms) {
+  return altitudeOf(topocentricEquatorial(moon, longitudeWest, terms), terms);
+}
+
 HorizontalPlace topocentricPlace(const MoonAtInstant& moon, double longitudeWest,
                                  const ObserverTerms& terms) {
   const TopocentricEquatorial place = topocentricEquatorial(moon, longitudeWest, terms);
   HorizontalPlace horizontal;
-  horizontal.altitude = topocentricAltitude(moon, longitudeWest, terms);
+  horizontal.altitude = altitudeOf(place, terms);
   const double azimuth =
       std::atan2(-std::cos(place.declination) * std::sin(place.hourAngle),
                  std::sin(place.declination) * terms.cosLatitude -

@@ -108,19 +108,19 @@ TEST_F(CommandLineTest, WrongCommandLinesGetOneLineAndStatus2) {
        "umbrarium: invalid DATE '5000-01-01': expected a date in the years -1999 to 4000\n"},
       {{"show", "2007-08-28", "--delta-t", "a minute"},
        "umbrarium: invalid --delta-t 'a minute': expected a number of seconds\n"},
-      {{"visible", "2007"}, "umbrarium: a place needs --lat and --lon, or --place\n"},
+      {{"visible", "2007"}, "umbrarium: a place needs --place, or --lat and --lon\n"},
       {{"visible", "2007", "--lat", "91", "--lon", "0"},
        "umbrarium: invalid --lat '91': expected a latitude from -90 to 90 degrees\n"},
       {{"visible", "2007", "--lat", "45", "--lon", "-180.5"},
        "umbrarium: invalid --lon '-180.5': expected a longitude from -180 to 180 degrees, east "
        "positive\n"},
       {{"visible", "2007", "--place", "44"},
-       "umbrarium: invalid --place '44': expected a place number from 1 to 43\n"},
+       "umbrarium: invalid --place '44': expected a place number from 1 to 43, or a city's name\n"},
       {{"visible", "2007", "--place", "1", "--lat", "0"},
        "umbrarium: --place cannot be given with --lat and --lon\n"},
       {{"saros", "218"}, "umbrarium: invalid N '218': expected a Saros series from -20 to 217\n"},
       {{"help", "lst"},
-       "umbrarium: invalid SUBCOMMAND 'lst': expected list, show, visible, saros or help\n"},
+       "umbrarium: invalid SUBCOMMAND 'lst': expected list, show, visible, next, saros or help\n"},
   };
   for (const auto& c : cases) {
     const Parsed parsed = parse(c.arguments);

@@ -310,7 +310,8 @@ std::vector<std::string> csvHeader(Shape shape) {
   if (shape == Shape::Visible) {
     header.insert(header.end(),
                   {"verdict", "rise_set_event", "rise_set_time", "rise_set_jd", "seen_from",
-                   "seen_until", "sun_altitude", "sky", "place", "place_lat", "place_lon", "zone"});
+                   "seen_until", "sun_altitude", "sky", "place_name", "place_division",
+                   "place_country", "place_lat", "place_lon", "place_zone"});
   }
   if (shape == Shape::Show) {
     header.insert(header.end(),
@@ -394,7 +395,7 @@ TEST(SubcommandOutput, CsvAnswersHoldTheJsonAnswersFiguresWithEmptyCellsForMissi
         }
         EXPECT_EQ(cell("seen_from"), report.contains("seen") ? report.at("seen").at("from") : "");
         EXPECT_EQ(cell("sky"), report.at("sky"));
-        EXPECT_EQ(cell("zone"), report.at("place").at("zone"));
+        EXPECT_EQ(cell("place_zone"), report.at("place").at("zone"));
       }
       if (c.shape == Shape::Show) {
         EXPECT_EQ(cell("date_of_maximum"), report.at("date_of_maximum"));
