@@ -5,12 +5,13 @@
 #   scripts/deps.sh run    only what building the program needs
 set -euo pipefail
 
-packages=(g++ cmake make zlib1g-dev libcli11-dev nlohmann-json3-dev)
+packages=(g++ cmake make zlib1g-dev libcli11-dev nlohmann-json3-dev libutf8proc-dev)
 if [[ ${1:-} != run ]]; then
   packages+=(libgtest-dev libbenchmark-dev tmux libswe-dev swe-basic-data swe-standard-data
     console-setup-linux)
   packages+=(clang libclang-rt-14-dev)  # scripts/test.sh --clang; libFuzzer for scripts/fuzz.sh
   packages+=(dpkg-dev file groff-base)  # the Debian package (dpkg-shlibdeps) and the man page check
+  packages+=(libhowardhinnant-date-dev tzdata)  # the gazetteer's zones checked against tzdata
 fi
 
 missing=()

@@ -80,7 +80,7 @@ const std::string kSarosHelp =
 const std::string kHelpHelp =
     "Usage: umbrarium help [SUBCOMMAND]\n"
     "\n"
-    "The help of a subcommand: list, show, visible or saros.\n";
+    "The help of a subcommand: list, show, visible, saros or places.\n";
 
 // A whole or decimal number, the whole text; none otherwise.
 std::optional<double> numberOf(const std::string& text) {
@@ -340,6 +340,7 @@ std::optional<std::string> subcommandHelp(const std::string& name) {
   if (name == "visible") return kVisibleHelp;
   if (name == "saros") return kSarosHelp;
   if (name == "help") return kHelpHelp;
+  if (name == "places") return placesHelp();
   return std::nullopt;
 }
 
@@ -375,6 +376,8 @@ void addSubcommands(CLI::App& app, Subcommands& subcommands) {
   subcommands.saros = common(app.add_subcommand("saros", "the members of a Saros series"));
   subcommands.saros->add_option("N", a.series);
 
+  subcommands.places = addPlacesCommand(app, subcommands.placesArguments);
+
   subcommands.help = app.add_subcommand("help", "the help of a subcommand");
   subcommands.help->set_help_flag();
   subcommands.help->add_flag("-h,--help", a.help);
@@ -383,7 +386,7 @@ void addSubcommands(CLI::App& app, Subcommands& subcommands) {
 
 const CLI::App* givenSubcommand(const Subcommands& subcommands) {
   for (const CLI::App* command : {subcommands.help, subcommands.list, subcommands.show,
-                                  subcommands.visible, subcommands.saros}) {
+                                  subcommands.visible, subcommands.saros, subcommands.places}) {
     if (command != nullptr && command->parsed()) return command;
   }
   return nullptr;
@@ -393,8 +396,8 @@ void settleHelpTopic(Subcommands& subcommands) {
   if (subcommands.help == nullptr || !subcommands.help->parsed()) return;
   if (!subcommands.arguments.topic.empty()) return;
   // "help list": the parser takes the word for the subcommand itself.
-  for (const CLI::App* command :
-       {subcommands.list, subcommands.show, subcommands.visible, subcommands.saros}) {
+  for (const CLI::App* command : {subcommands.list, subcommands.show, subcommands.visible,
+                                  subcommands.saros, subcommands.places}) {
     if (command->parsed()) subcommands.arguments.topic = command->get_name();
   }
 }
@@ -414,8 +417,12 @@ void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& 
       return;
     }
     const std::optional<std::string> help = subcommandHelp(arguments.topic);
-    if (!help) refuse("SUBCOMMAND", arguments.topic, "list, show, visible, saros or help");
+    if (!help) refuse("SUBCOMMAND", arguments.topic, "list, show, visible, saros, places or help");
     out << *help;
+    return;
+  }
+  if (command == subcommands.places) {
+    runPlacesCommand(subcommands.placesArguments, out);
     return;
   }
   const auto required = [](const std::string& value, std::string_view name, std::string_view what) {

@@ -1,5 +1,5 @@
-// The subcommands: list, show, visible and saros answer in one command, as
-// text, CSV or JSON; help gives the help of one of them. Arguments are read
+// The subcommands: list, show, visible, saros and places answer in one
+// command, as text, CSV or JSON; help gives the help of one of them. Arguments are read
 // with CLI11; each is checked here, so that a bad one is named with what it
 // expects.
 #pragma once
@@ -9,6 +9,8 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+
+#include "cli/places_command.h"
 
 namespace CLI {
 class App;
@@ -42,7 +44,9 @@ struct Subcommands {
   CLI::App* visible = nullptr;
   CLI::App* saros = nullptr;
   CLI::App* help = nullptr;
+  CLI::App* places = nullptr;
   SubcommandArguments arguments;
+  PlacesArguments placesArguments;
 };
 
 // Declares the subcommands and their options on `app`.
