@@ -140,8 +140,8 @@ std::string formatText(const std::string& query, const std::vector<places::City>
       kGap + kLatitudeWidth + kGap + kLongitudeWidth + kGap + zoneWidth + kGap + kPopulationWidth;
   placeWidth = std::min(placeWidth, kLineWidth > rest + 12 ? kLineWidth - rest : 12);
 
-  std::string text = "Places named '" + printable(query) + "': " + std::to_string(found) +
-                     ", the most populous first";
+  std::string text = "Places named '" + printable(query) + "': " + std::to_string(found);
+  if (found > 1) text += ", the most populous first";
   if (cities.size() < found) text += " (" + std::to_string(cities.size()) + " shown)";
   text += "\n";
   const auto line = [&](const std::string& place, const std::string& latitude,
