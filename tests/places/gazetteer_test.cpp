@@ -251,6 +251,73 @@ TEST(GazetteerFile, EveryZoneIsInTheSystemsZoneDatabase) {
   }
 }
 
+// A file written here by the layout that tools/gazetteer/convert.mjs
+// documents, read back.
+TEST(GazetteerFile, DecodesTheDocumentedLayout) {
+  std::vector<unsigned char> bytes;
+  const auto number = [&](std::uint64_t value) {  // unsigned LEB128
+    do {
+      bytes.push_back(static_cast<unsigned char>((value & 0x7f) | (value > 0x7f ? 0x80 : 0)));
+      value >>= 7;
+    } while (value > 0);
+  };
+  const auto zigzag = [&](std::int64_t value) {
+    number(value >= 0 ? 2 * static_cast<std::uint64_t>(value)
+                      : 2 * static_cast<std::uint64_t>(-value) - 1);
+  };
+  const auto text = [&](std::string_view value) {
+    number(value.size());
+    bytes.insert(bytes.end(), value.begin(), value.end());
+  };
+  bytes = {'U', 'M', 'C', 'I', 'T', 'Y', '0', '1'};
+  number(2);  // zones
+  text("Europe/Paris");
+  text("Pacific/Auckland");
+  number(1);  // divisions
+  text("11");
+  text("Île-de-France");
+  number(2);  // cities
+  text("Évry-Courcouronnes");
+  text("Evry-Courcouronnes");
+  bytes.insert(bytes.end(), {'F', 'R'});
+  number(1);
+  zigzag(486294);
+  zigzag(24290);
+  number(67000);
+  number(0);
+  text("Ōtara");
+  number(0);  // its ASCII name: the name itself (not true here: a test of the rule)
+  bytes.insert(bytes.end(), {'N', 'Z'});
+  number(0);
+  zigzag(-369500);
+  zigzag(1748833);
+  number(16000);
+  number(1);
+
+  const Gazetteer gazetteer = decodeGazetteer(bytes);
+  ASSERT_EQ(gazetteer.cities.size(), 2u);
+  const City evry = cityOf(gazetteer, gazetteer.cities[0]);
+  EXPECT_EQ(evry.name, "Évry-Courcouronnes");
+  EXPECT_EQ(evry.asciiName, "Evry-Courcouronnes");
+  EXPECT_EQ(evry.countryCode, "FR");
+  EXPECT_EQ(evry.division, "Île-de-France");
+  EXPECT_DOUBLE_EQ(evry.latitudeDegrees, 48.6294);
+  EXPECT_DOUBLE_EQ(evry.longitudeDegrees, 2.429);
+  EXPECT_EQ(evry.population, 67000);
+  EXPECT_EQ(evry.zone, "Europe/Paris");
+  const City otara = cityOf(gazetteer, gazetteer.cities[1]);
+  EXPECT_EQ(otara.asciiName, "Ōtara");
+  EXPECT_EQ(otara.division, "");
+  EXPECT_DOUBLE_EQ(otara.latitudeDegrees, -36.95);
+  EXPECT_DOUBLE_EQ(otara.longitudeDegrees, 174.8833);
+  EXPECT_EQ(otara.zone, "Pacific/Auckland");
+
+  EXPECT_EQ(findCities(gazetteer, "evry courcouronnes, ile-de-france").size(), 1u);
+  EXPECT_EQ(findCities(gazetteer, "Evry").size(), 1u);  // the first words of its name
+  EXPECT_EQ(findCities(gazetteer, "otara, nz").size(), 1u);
+  EXPECT_TRUE(findCities(gazetteer, "Paris").empty());
+}
+
 TEST(GazetteerFile, ABrokenFileIsRefused) {
   const std::vector<unsigned char> bytes = committedFile();
   const std::span<const unsigned char> whole(bytes);
