@@ -364,10 +364,13 @@ Gazetteer decodeGazetteer(std::span<const unsigned char> bytes) {
   return gazetteer;
 }
 
+std::span<const unsigned char> builtInGazetteerBytes() {
+  return {umbrarium_city_bytes,
+          static_cast<std::size_t>(umbrarium_city_bytes_end - umbrarium_city_bytes)};
+}
+
 const Gazetteer& builtInGazetteer() {
-  static const Gazetteer gazetteer = decodeGazetteer(std::span<const unsigned char>(
-      umbrarium_city_bytes,
-      static_cast<std::size_t>(umbrarium_city_bytes_end - umbrarium_city_bytes)));
+  static const Gazetteer gazetteer = decodeGazetteer(builtInGazetteerBytes());
   return gazetteer;
 }
 

@@ -88,6 +88,9 @@ Gazetteer decodeGazetteer(std::span<const unsigned char> bytes);
 // The gazetteer compiled into the program, decoded on first use.
 const Gazetteer& builtInGazetteer();
 
+// The bytes of the file compiled into the program (data/cities.bin).
+std::span<const unsigned char> builtInGazetteerBytes();
+
 City cityOf(const Gazetteer& gazetteer, const Gazetteer::Entry& entry);
 
 // findCities and nearestSpellings on a gazetteer of one's own.

@@ -196,14 +196,13 @@ bool isUtf8(std::string_view text) {
 }
 
 TEST(GazetteerFile, DecodesToTheCitiesOfTheProgram) {
+  // The program holds the committed file, byte for byte.
   const std::vector<unsigned char> bytes = committedFile();
+  const std::span<const unsigned char> builtIn = builtInGazetteerBytes();
+  ASSERT_EQ(builtIn.size(), bytes.size());
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), builtIn.begin()));
   const Gazetteer file = decodeGazetteer(bytes);
-  const Gazetteer& builtIn = builtInGazetteer();
-  ASSERT_EQ(file.cities.size(), builtIn.cities.size());
-  for (std::size_t i = 0; i < file.cities.size(); i += 997) {
-    EXPECT_EQ(file.cities[i].name, builtIn.cities[i].name);
-    EXPECT_EQ(file.cities[i].population, builtIn.cities[i].population);
-  }
+  EXPECT_EQ(file.cities.size(), builtInGazetteer().cities.size());
 
   // The cities of at least 15,000 people, and the capitals below that.
   EXPECT_GT(file.cities.size(), 24000u);
