@@ -1,6 +1,7 @@
 #include "places/gazetteer.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <utility>
 
@@ -241,7 +242,7 @@ std::size_t boundedDistance(std::string_view a, std::string_view b, std::size_t 
   const std::size_t longer = std::max(a.size(), b.size());
   if (longer - std::min(a.size(), b.size()) > bound) return bound + 1;
   const std::size_t width = b.size() + 1;
-  rows.assign(3 * width, 0);
+  rows.resize(3 * width);             // each cell is written before it is read
   std::size_t* before = rows.data();  // row i - 2
   std::size_t* previous = before + width;
   std::size_t* current = previous + width;
@@ -262,6 +263,24 @@ std::size_t boundedDistance(std::string_view a, std::string_view b, std::size_t 
     std::swap(previous, current);
   }
   return std::min(previous[b.size()], bound + 1);
+}
+
+// The letters and digits a key holds, one bit each.
+std::uint64_t characterSet(std::string_view key) {
+  std::uint64_t set = 0;
+  for (const char c : key) {
+    if (c >= 'a' && c <= 'z') set |= std::uint64_t{1} << (c - 'a');
+    if (c >= '0' && c <= '9') set |= std::uint64_t{1} << (26 + c - '0');
+  }
+  return set;
+}
+
+// Each edit takes away at most one character that a has and b has not, and
+// brings at most one that b has and a has not: the larger count of those
+// is no more than the distance.
+bool mayBeNear(std::uint64_t a, std::uint64_t b, std::size_t bound) {
+  return static_cast<std::size_t>(std::popcount(a & ~b)) <= bound &&
+         static_cast<std::size_t>(std::popcount(b & ~a)) <= bound;
 }
 
 std::size_t editBound(std::string_view name) {
@@ -305,6 +324,7 @@ std::vector<std::string> divisionSpellings(const Gazetteer& gazetteer,
 std::vector<std::string> nearSpellings(const Gazetteer& gazetteer, const Reading& reading,
                                        std::size_t count) {
   const std::size_t bound = editBound(reading.name);
+  const std::uint64_t nameCharacters = characterSet(reading.name);
   std::vector<std::pair<std::size_t, std::size_t>> near;  // distance, index
   std::vector<std::size_t> rows;
   std::string key;
@@ -314,6 +334,7 @@ std::vector<std::string> nearSpellings(const Gazetteer& gazetteer, const Reading
     if (ascii.size() + bound < reading.name.size()) continue;
     key.clear();
     appendSearchKey(ascii, key);
+    if (!mayBeNear(nameCharacters, characterSet(key), bound)) continue;
     const std::size_t distance = boundedDistance(reading.name, key, bound, rows);
     if (distance <= bound) near.emplace_back(distance, index);
   }

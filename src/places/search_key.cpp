@@ -135,7 +135,43 @@ constexpr utf8proc_option_t kFolding =
 
 }  // namespace
 
+namespace {
+
+// The key of an ASCII text, which is no longer than the text, written in
+// place.
+void appendAsciiKey(std::string_view text, std::string& key) {
+  const std::size_t start = key.size();
+  key.resize(start + text.size());
+  char* const first = key.data() + start;
+  char* out = first;
+  bool separated = false;
+  for (const char c : text) {
+    const char inKey = kAsciiInKey[static_cast<unsigned char>(c)];
+    if (inKey == kSeparator) {
+      separated = out != first;
+    } else if (inKey != kDropped) {
+      if (separated) *out++ = ' ';
+      separated = false;
+      *out++ = inKey;
+    }
+  }
+  key.resize(static_cast<std::size_t>(out - key.data()));
+}
+
+bool isAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void appendSearchKey(std::string_view text, std::string& key) {
+  if (isAscii(text)) {
+    appendAsciiKey(text, key);
+    return;
+  }
   KeyWriter writer(key);
   const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   const auto size = static_cast<utf8proc_ssize_t>(text.size());

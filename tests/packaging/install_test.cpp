@@ -154,6 +154,9 @@ TEST(InstalledLayout, BashCompletesTheCommandLine) {
       {{"umbrarium", "show", "2007-08-28", "-t", ""}, "ut tt"},
       {{"umbrarium", "visible", "2025", "--pl"}, "--place"},
       {{"umbrarium", "help", "s"}, "show saros"},
+      {{"umbrarium", "pl"}, "places"},
+      {{"umbrarium", "places", "Paris", "--co"}, "--count"},
+      {{"umbrarium", "places", "-n", "3", "-f", ""}, "text csv json"},
       {{"umbrarium", "--canon", (prefix.path() / "share/umbrarium/TENEBRA.T").string()},
        (prefix.path() / "share/umbrarium/TENEBRA.TXT").string()},
   };
@@ -246,11 +249,27 @@ TEST(ManualPage, IsCleanRoff) {
   EXPECT_EQ(lint.err, "");
   // Every option of --help and of the subcommands' help is documented.
   const std::string page = readBytes(kSource / "packaging/umbrarium.1");
-  for (const char* option :
-       {"\\-\\-canon", "\\-\\-help", "\\-\\-version", "NO_COLOR", "TERM", "\\-\\-format",
-        "\\-\\-time", "\\-\\-umbral", "\\-\\-delta\\-t", "\\-\\-lat", "\\-\\-lon", "\\-\\-place",
-        "\\-\\-all", ".B umbrarium list", ".B umbrarium show", ".B umbrarium visible",
-        ".B umbrarium saros", ".B umbrarium help"}) {
+  for (const char* option : {"\\-\\-canon",
+                             "\\-\\-help",
+                             "\\-\\-version",
+                             "NO_COLOR",
+                             "TERM",
+                             "\\-\\-format",
+                             "\\-\\-time",
+                             "\\-\\-umbral",
+                             "\\-\\-delta\\-t",
+                             "\\-\\-lat",
+                             "\\-\\-lon",
+                             "\\-\\-place",
+                             "\\-\\-all",
+                             ".B umbrarium list",
+                             ".B umbrarium show",
+                             ".B umbrarium visible",
+                             ".B umbrarium saros",
+                             ".B umbrarium help",
+                             ".B umbrarium places",
+                             "\\-\\-count",
+                             ".SH PLACES"}) {
     EXPECT_NE(page.find(option), std::string::npos) << option;
   }
 }
