@@ -34,6 +34,7 @@ constexpr const char* kUsage =
        umbrarium visible FROM [TO] --lat DEG --lon DEG | --place N
                                             the eclipses seen from a place
        umbrarium saros N                    the members of a Saros series
+       umbrarium places QUERY               the cities a name finds
        umbrarium help SUBCOMMAND            the help of a subcommand
 
 Umbrarium knows the 14459 lunar eclipses of the years -1999 to 4000. With no

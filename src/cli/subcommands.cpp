@@ -19,6 +19,7 @@
 #include "canon/record.h"
 #include "cli/eclipse_report.h"
 #include "cli/local_time.h"
+#include "places/search_key.h"
 #include "cli/time_text.h"
 #include "cli/writers.h"
 #include "sky/places.h"
@@ -107,7 +108,7 @@ const std::string kSarosHelp =
 const std::string kHelpHelp =
     "Usage: umbrarium help [SUBCOMMAND]\n"
     "\n"
-    "The help of a subcommand: list, show, visible, next or saros.\n";
+    "The help of a subcommand: list, show, visible, next, saros or places.\n";
 
 // A whole or decimal number, the whole text; none otherwise.
 std::optional<double> numberOf(const std::string& text) {
@@ -191,9 +192,19 @@ std::string degreesText(double value, char positive, char negative) {
   return text;
 }
 
-// A city of the gazetteer by name.
+// A city of the gazetteer by name: the most populous that the name fits.
 PlaceArgument cityArgument(const std::string& query) {
-  throw QueryFailed("no place named '" + query + "'");
+  if (places::searchKey(query).empty()) {
+    refuse("--place", query, "a city's name or a place number from 1 to 43");
+  }
+  const places::City city = citiesNamed(query).front();
+  PlaceArgument place;
+  place.observer = {city.longitudeDegrees, city.latitudeDegrees};
+  place.note.name = city.name;
+  place.note.division = city.division;
+  place.note.countryCode = city.countryCode;
+  place.zoneName = city.zone;
+  return place;
 }
 
 PlaceArgument placeArgument(const SubcommandArguments& arguments) {
@@ -510,6 +521,7 @@ std::optional<std::string> subcommandHelp(const std::string& name) {
   if (name == "saros") return kSarosHelp;
   if (name == "next") return kNextHelp;
   if (name == "help") return kHelpHelp;
+  if (name == "places") return placesHelp();
   return std::nullopt;
 }
 
@@ -554,6 +566,8 @@ void addSubcommands(CLI::App& app, Subcommands& subcommands) {
   subcommands.saros = common(app.add_subcommand("saros", "the members of a Saros series"));
   subcommands.saros->add_option("N", a.series);
 
+  subcommands.places = addPlacesCommand(app, subcommands.placesArguments);
+
   subcommands.help = app.add_subcommand("help", "the help of a subcommand");
   subcommands.help->set_help_flag();
   subcommands.help->add_flag("-h,--help", a.help);
@@ -562,7 +576,8 @@ void addSubcommands(CLI::App& app, Subcommands& subcommands) {
 
 const CLI::App* givenSubcommand(const Subcommands& subcommands) {
   for (const CLI::App* command : {subcommands.help, subcommands.list, subcommands.show,
-                                  subcommands.visible, subcommands.next, subcommands.saros}) {
+                                  subcommands.visible, subcommands.next, subcommands.saros,
+                                  subcommands.places}) {
     if (command != nullptr && command->parsed()) return command;
   }
   return nullptr;
@@ -573,7 +588,7 @@ void settleHelpTopic(Subcommands& subcommands) {
   if (!subcommands.arguments.topic.empty()) return;
   // "help list": the parser takes the word for the subcommand itself.
   for (const CLI::App* command : {subcommands.list, subcommands.show, subcommands.visible,
-                                  subcommands.next, subcommands.saros}) {
+                                  subcommands.next, subcommands.saros, subcommands.places}) {
     if (command->parsed()) subcommands.arguments.topic = command->get_name();
   }
 }
@@ -593,8 +608,14 @@ void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& 
       return;
     }
     const std::optional<std::string> help = subcommandHelp(arguments.topic);
-    if (!help) refuse("SUBCOMMAND", arguments.topic, "list, show, visible, next, saros or help");
+    if (!help) {
+      refuse("SUBCOMMAND", arguments.topic, "list, show, visible, next, saros, places or help");
+    }
     out << *help;
+    return;
+  }
+  if (command == subcommands.places) {
+    runPlacesCommand(subcommands.placesArguments, out);
     return;
   }
   const auto required = [](const std::string& value, std::string_view name, std::string_view what) {

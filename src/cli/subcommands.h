@@ -1,4 +1,4 @@
-// The subcommands: list, show, visible, next and saros answer in one
+// The subcommands: list, show, visible, next, saros and places answer in one
 // command, as text, CSV or JSON (visible and next as iCalendar too); help
 // gives the help of one of them. Arguments are read
 // with CLI11; each is checked here, so that a bad one is named with what it
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/errors.h"
+#include "cli/places_command.h"
 
 namespace CLI {
 class App;
@@ -33,7 +34,9 @@ struct Subcommands {
   CLI::App* saros = nullptr;
   CLI::App* next = nullptr;
   CLI::App* help = nullptr;
+  CLI::App* places = nullptr;
   SubcommandArguments arguments;
+  PlacesArguments placesArguments;
 };
 
 // Declares the subcommands and their options on `app`.

@@ -466,4 +466,16 @@ std::string formatReports(const std::vector<EclipseReport>& reports, ReportKind 
   return formatTable(reports, kind, heading);
 }
 
+std::string csvRecord(const std::vector<std::string>& fields) {
+  return csvLine(fields);
+}
+
+std::string decimalText(double value, int decimals) {
+  return fixed(value, decimals);
+}
+
+double roundedTo(double value, int decimals) {
+  return rounded(value, decimals);
+}
+
 }  // namespace umbrarium::cli

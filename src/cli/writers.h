@@ -42,4 +42,12 @@ struct ReportHeading {
 std::string formatReports(const std::vector<EclipseReport>& reports, ReportKind kind, Format format,
                           const ReportHeading& heading);
 
+// The pieces of the formats, for the writers of other subcommands:
+// a CSV record of fields, quoted where they need it, ended by CR LF;
+std::string csvRecord(const std::vector<std::string>& fields);
+// a number with `decimals` decimals (0 to 6), for text and CSV;
+std::string decimalText(double value, int decimals);
+// a number rounded to `decimals` decimals, for JSON.
+double roundedTo(double value, int decimals);
+
 }  // namespace umbrarium::cli

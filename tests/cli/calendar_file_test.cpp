@@ -114,8 +114,8 @@ std::string utcIsoOf(const std::string& localTime) {
 
 TEST(CalendarFile, ReadsInPythonIcalendarAndImportsIntoKhalAtLocalTimes) {
   const testing::WorkFolder folder("umbrarium-ics", testing::WorkFolder::Current::Stay);
-  const std::vector<std::string> query = {"visible", "2025",        "2026", "--place",
-                                          "39",      "--tz", "Asia/Tokyo"};
+  // A city's times are on its own clock.
+  const std::vector<std::string> query = {"visible", "--place", "Tokyo", "2025", "2026"};
   std::vector<std::string> arguments = query;
   arguments.insert(arguments.end(), {"--format", "ics"});
   const ProgramRun calendarRun = runProgram(arguments);
@@ -145,9 +145,10 @@ TEST(CalendarFile, ReadsInPythonIcalendarAndImportsIntoKhalAtLocalTimes) {
     // From the first to the last instant with some phase seen.
     EXPECT_EQ(event.at("start"), utcIsoOf(report.at("seen").at("from")));
     EXPECT_EQ(event.at("end"), utcIsoOf(report.at("seen").at("until")));
-    EXPECT_EQ(event.at("uid"), report.at("date").get<std::string>() + "_35.6900_139.7700@umbrarium");
+    EXPECT_EQ(event.at("uid"), report.at("date").get<std::string>() + "_35.6895_139.6917@umbrarium");
     EXPECT_EQ(event.at("summary"), "Total lunar eclipse (all visible)");
-    EXPECT_EQ(event.at("location"), "TOKYO (35.6900°N 139.7700°E)");
+    EXPECT_EQ(event.at("location"), "Tokyo, JP (35.6895°N 139.6917°E)");
+    EXPECT_EQ(report.at("place").at("zone"), "Asia/Tokyo");
     // The description gives the local contact times with the zone.
     const std::string maximum = report.at("max").at("time").get<std::string>();
     EXPECT_NE(event.at("description").get<std::string>().find("Max, maximum of the eclipse: " +

@@ -102,6 +102,22 @@ TEST(LocalTime, TextTableGivesLocalDatesAndTheZoneAbbreviation) {
       << run.out;
 }
 
+TEST(LocalTime, ACityIsOnItsOwnClockAndNamedAsTaken) {
+  const ProgramRun run = runProgram({"visible", "2025", "--place", "tokyo", "--format", "json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json reports = json::parse(run.out);
+  ASSERT_EQ(reports.size(), 1u);  // 2025-03-14 is not seen from Tokyo
+  // 2025-09-07: the maximum at 18:11:43 UT is 03:11:43 on the 8th in Tokyo.
+  EXPECT_EQ(reports[0].at("max").at("time"), "2025-09-08T03:11:43+09:00");
+  EXPECT_EQ(reports[0].at("place"),
+            json::parse(R"({"name":"Tokyo","division":"Tokyo","country":"JP","lat":35.6895,)"
+                        R"("lon":139.6917,"zone":"Asia/Tokyo"})"));
+  const ProgramRun unknown = runProgram({"next", "--place", "Xyzzy"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err, "umbrarium: no place named 'Xyzzy'\n");
+  EXPECT_EQ(unknown.out, "");
+}
+
 TEST(LocalTime, WrongClocksAreRefusedWithStatusTwo) {
   struct Case {
     std::vector<std::string> arguments;

@@ -158,6 +158,9 @@ TEST(InstalledLayout, BashCompletesTheCommandLine) {
       {{"umbrarium", "visible", "2025", "--tz", "Asia/Tok"}, "Asia/Tokyo"},
       {{"umbrarium", "n"}, "next"},
       {{"umbrarium", "help", "s"}, "show saros"},
+      {{"umbrarium", "pl"}, "places"},
+      {{"umbrarium", "places", "Paris", "--co"}, "--count"},
+      {{"umbrarium", "places", "-n", "3", "-f", ""}, "text csv json"},
       {{"umbrarium", "--canon", (prefix.path() / "share/umbrarium/TENEBRA.T").string()},
        (prefix.path() / "share/umbrarium/TENEBRA.TXT").string()},
   };
@@ -250,11 +253,27 @@ TEST(ManualPage, IsCleanRoff) {
   EXPECT_EQ(lint.err, "");
   // Every option of --help and of the subcommands' help is documented.
   const std::string page = readBytes(kSource / "packaging/umbrarium.1");
-  for (const char* option :
-       {"\\-\\-canon", "\\-\\-help", "\\-\\-version", "NO_COLOR", "TERM", "\\-\\-format",
-        "\\-\\-time", "\\-\\-umbral", "\\-\\-delta\\-t", "\\-\\-lat", "\\-\\-lon", "\\-\\-place",
-        "\\-\\-all", ".B umbrarium list", ".B umbrarium show", ".B umbrarium visible",
-        ".B umbrarium saros", ".B umbrarium help"}) {
+  for (const char* option : {"\\-\\-canon",
+                             "\\-\\-help",
+                             "\\-\\-version",
+                             "NO_COLOR",
+                             "TERM",
+                             "\\-\\-format",
+                             "\\-\\-time",
+                             "\\-\\-umbral",
+                             "\\-\\-delta\\-t",
+                             "\\-\\-lat",
+                             "\\-\\-lon",
+                             "\\-\\-place",
+                             "\\-\\-all",
+                             ".B umbrarium list",
+                             ".B umbrarium show",
+                             ".B umbrarium visible",
+                             ".B umbrarium saros",
+                             ".B umbrarium help",
+                             ".B umbrarium places",
+                             "\\-\\-count",
+                             ".SH PLACES"}) {
     EXPECT_NE(page.find(option), std::string::npos) << option;
   }
 }

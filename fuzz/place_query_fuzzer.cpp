@@ -1,0 +1,70 @@
+// Fuzz target: any bytes as a place query, and as a gazetteer file.
+// - The search key of the bytes is its own key, with no space at either end
+//   nor two in a row, and the quick matcher agrees with it: the bytes match
+//   their key whole, and with a word added they begin with it.
+// - What the query finds is the most populous first; for a query that finds
+//   nothing, every spelling offered finds something.
+// - As a gazetteer file the bytes are refused (GazetteerError) or read into
+//   tables whose indices are all in range.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "places/gazetteer.h"
+#include "places/search_key.h"
+
+namespace {
+
+namespace places = umbrarium::places;
+
+void checkKey(std::string_view bytes) {
+  const std::string key = places::searchKey(bytes);
+  if (places::searchKey(key) != key) __builtin_trap();
+  if (!key.empty() && (key.front() == ' ' || key.back() == ' ')) __builtin_trap();
+  if (key.find("  ") != std::string::npos) __builtin_trap();
+  if (places::displayWidth(bytes) > bytes.size() + 1) __builtin_trap();
+  if (key.empty()) return;
+  if (places::matchSearchKey(bytes, key) != places::KeyMatch::Whole) __builtin_trap();
+  if (places::matchSearchKey(std::string(bytes) + " x", key) != places::KeyMatch::Prefix) {
+    __builtin_trap();
+  }
+}
+
+void checkQuery(std::string_view query) {
+  const std::vector<places::City> cities = places::findCities(query);
+  for (std::size_t i = 1; i < cities.size(); ++i) {
+    if (cities[i - 1].population < cities[i].population) __builtin_trap();
+  }
+  if (!cities.empty()) return;
+  const std::vector<std::string> spellings = places::nearestSpellings(query, 3);
+  if (spellings.size() > 3) __builtin_trap();
+  for (const std::string& spelling : spellings) {
+    if (places::findCities(spelling).empty()) __builtin_trap();
+  }
+}
+
+void checkFile(const std::uint8_t* data, std::size_t size) {
+  try {
+    const places::Gazetteer gazetteer = places::decodeGazetteer({data, size});
+    for (const places::Gazetteer::Entry& entry : gazetteer.cities) {
+      if (entry.zone >= gazetteer.zones.size()) __builtin_trap();
+      if (entry.division > gazetteer.divisions.size()) __builtin_trap();
+      (void)places::cityOf(gazetteer, entry);
+    }
+    (void)places::findCities(gazetteer, "a, b");
+    (void)places::nearestSpellings(gazetteer, "ab", 2);
+  } catch (const places::GazetteerError&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  checkKey(bytes);
+  checkQuery(bytes);
+  checkFile(data, size);
+  return 0;
+}

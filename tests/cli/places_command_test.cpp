@@ -1,0 +1,170 @@
+// The subcommand places through the built program: its CSV and JSON read
+// back with real parsers and agreeing with the gazetteer, its text table
+// within 80 columns, an unknown name with its nearest spellings (status 1)
+// and a wrong command line (status 2).
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/cli_test_support.h"
+#include "places/gazetteer.h"
+
+namespace umbrarium::clitest {
+namespace {
+
+using nlohmann::json;
+
+const std::vector<std::string> kFields = {"name", "ascii_name", "division", "country",
+                                          "lat",  "lon",        "zone",     "population"};
+
+// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+// Characters, not bytes: UTF-8 continuation bytes do not count.
+std::size_t characterCount(const std::string& line) {
+  std::size_t count = 0;
+  for (const char c : line) count += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+  return count;
+}
+
+TEST(PlacesCommand, CsvHoldsEveryMatchAsTheGazetteerHasIt) {
+  const ProgramRun run = runProgram({"places", "Portland", "--format", "csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const auto records = readCsv(run.out);
+  ASSERT_TRUE(records.has_value()) << run.out;
+  ASSERT_FALSE(records->empty());
+  EXPECT_EQ(records->front(), kFields);
+  const std::vector<places::City> cities = places::findCities("Portland");
+  ASSERT_EQ(records->size(), cities.size() + 1);
+  for (std::size_t i = 0; i < cities.size(); ++i) {
+    const std::vector<std::string>& row = (*records)[i + 1];
+    ASSERT_EQ(row.size(), kFields.size());
+    EXPECT_EQ(row[0], cities[i].name);
+    EXPECT_EQ(row[2], cities[i].division);
+    EXPECT_EQ(row[3], cities[i].countryCode);
+    EXPECT_NEAR(std::stod(row[4]), cities[i].latitudeDegrees, 5e-5);
+    EXPECT_NEAR(std::stod(row[5]), cities[i].longitudeDegrees, 5e-5);
+    EXPECT_EQ(row[6], cities[i].zone);
+    EXPECT_EQ(std::stoll(row[7]), cities[i].population);
+  }
+  EXPECT_EQ((*records)[1][2], "Oregon");
+}
+
+TEST(PlacesCommand, JsonIsAnArrayOfPlaces) {
+  // "Gibraltar" has no division: null.
+  for (const char* query : {"Sao Paulo", "Gibraltar", "Paris"}) {
+    SCOPED_TRACE(query);
+    const ProgramRun run = runProgram({"places", query, "-f", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json places = json::parse(run.out);
+    ASSERT_TRUE(places.is_array());
+    const std::vector<places::City> cities = places::findCities(query);
+    ASSERT_EQ(places.size(), cities.size());
+    for (std::size_t i = 0; i < cities.size(); ++i) {
+      const json& place = places[i];
+      ASSERT_EQ(place.size(), kFields.size());
+      EXPECT_EQ(place.at("name").get<std::string>(), cities[i].name);
+      EXPECT_EQ(place.at("ascii_name").get<std::string>(), cities[i].asciiName);
+      if (cities[i].division.empty()) {
+        EXPECT_TRUE(place.at("division").is_null());
+      } else {
+        EXPECT_EQ(place.at("division").get<std::string>(), cities[i].division);
+      }
+      EXPECT_EQ(place.at("country").get<std::string>(), cities[i].countryCode);
+      EXPECT_NEAR(place.at("lat").get<double>(), cities[i].latitudeDegrees, 5e-5);
+      EXPECT_NEAR(place.at("lon").get<double>(), cities[i].longitudeDegrees, 5e-5);
+      EXPECT_EQ(place.at("zone").get<std::string>(), cities[i].zone);
+      EXPECT_EQ(place.at("population").get<std::int64_t>(), cities[i].population);
+    }
+  }
+  const ProgramRun first = runProgram({"places", "Paris", "-n", "1", "-f", "json"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const json one = json::parse(first.out);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].at("country").get<std::string>(), "FR");
+}
+
+TEST(PlacesCommand, TextFitsEightyColumns) {
+  // A long zone, and a long name that takes a line of its own.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"places", "Paris"},
+        std::vector<std::string>{"places", "buenos", "aires"},
+        std::vector<std::string>{"places", "Villa Presidente Frei, Ñuñoa, Santiago, Chile"},
+        std::vector<std::string>{"places", "Springfield", "-n", "3"}}) {
+    SCOPED_TRACE(arguments[1]);
+    const ProgramRun run = runProgram(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("Places named '", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("Place ", 0), 0u) << lines[1];
+    for (const std::string& line : lines) {
+      EXPECT_LE(characterCount(line), 80u) << line;
+      EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
+    }
+  }
+  const ProgramRun paris = runProgram({"places", "Paris"});
+  EXPECT_NE(paris.out.find("\nParis, Île-de-France, FR   48.85°N     2.35°E  Europe/Paris "),
+            std::string::npos)
+      << paris.out;
+  const ProgramRun springfield = runProgram({"places", "Springfield", "-n", "3"});
+  // One line of coordinates a place.
+  std::size_t placesShown = 0;
+  for (const std::string& line : linesOf(springfield.out)) {
+    placesShown += line.find("°N ") != std::string::npos;
+  }
+  EXPECT_EQ(placesShown, 3u) << springfield.out;
+  EXPECT_NE(springfield.out.find(" (3 shown)\n"), std::string::npos) << springfield.out;
+}
+
+TEST(PlacesCommand, UnknownNameOffersTheNearestSpellings) {
+  const ProgramRun unknown = runProgram({"places", "Xyzzy"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err, "umbrarium: no place named 'Xyzzy'\n");
+
+  const ProgramRun misspelt = runProgram({"places", "Pariss", "-f", "json"});
+  EXPECT_EQ(misspelt.status, 1);
+  EXPECT_EQ(misspelt.out, "");
+  EXPECT_EQ(misspelt.err.rfind("umbrarium: no place named 'Pariss'; did you mean 'Paris'", 0), 0u)
+      << misspelt.err;
+
+  const ProgramRun narrowed = runProgram({"places", "Portland, Mane"});
+  EXPECT_EQ(narrowed.status, 1);
+  EXPECT_NE(narrowed.err.find("'Portland, Maine'"), std::string::npos) << narrowed.err;
+}
+
+TEST(PlacesCommand, WrongCommandLineGivesStatusTwo) {
+  const std::vector<std::vector<std::string>> cases = {{"places"},
+                                                       {"places", ","},
+                                                       {"places", "Paris", "-n", "0"},
+                                                       {"places", "Paris", "-n", "x"},
+                                                       {"places", "Paris", "-f", "xml"},
+                                                       {"places", "Paris", "--umbral"}};
+  for (const std::vector<std::string>& arguments : cases) {
+    const ProgramRun run = runProgram(arguments);
+    EXPECT_EQ(run.status, 2) << arguments.back();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("umbrarium: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\ntry 'umbrarium --help'\n"), std::string::npos) << run.err;
+  }
+  const ProgramRun help = runProgram({"help", "places"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: umbrarium places QUERY", 0), 0u) << help.out;
+  EXPECT_EQ(runProgram({"places", "--help"}).out, help.out);
+}
+
+}  // namespace
+}  // namespace umbrarium::clitest
