@@ -47,8 +47,8 @@ class AtomicFileTest : public ::testing::Test {
 };
 
 TEST_F(AtomicFileTest, CommitPutsTheWholeFileInPlaceWithTheUsualPermissions) {
+  const mode_t mask = ::umask(022);  // the older file's mode, which the new one keeps
   std::ofstream("LIST.TXT") << "older list, longer than the new one";
-  const mode_t mask = ::umask(022);
   {
     AtomicFile file("LIST.TXT");
     EXPECT_EQ(file.temporary().parent_path(), fs::path());
@@ -259,7 +259,7 @@ TEST_F(AtomicFileTest, ANameNearTheLongestTheFileSystemTakesWorks) {
 TEST_F(AtomicFileTest, EveryPendingTemporaryIsCleanedUpOrTheFileRefused) {
   std::vector<std::unique_ptr<AtomicFile>> files;
   for (int i = 0; i < kMostPendingFiles; ++i) {
-    files.push_back(std::make_unique<AtomicFile>("F" + std::to_string(i) + ".TXT"));
+    files.push_back(std::make_unique<AtomicFile>(std::to_string(i) + ".TXT"));
   }
   try {
     AtomicFile oneMore("MORE.TXT");
