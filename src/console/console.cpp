@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/answers.h"
+#include "console/cp437.h"
 #include "graphics/picture.h"
 
 namespace umbrarium::console {
@@ -14,6 +15,14 @@ namespace {
 constexpr int kZoneWidth = 14;
 constexpr int kMaxAnswerLength = 255;
 constexpr int kScreenCells = kScrollRows * kColumns;  // cells of the scrolling area
+
+// The character a key types: the code page 437 byte's own character, or the
+// one the code page does not hold.
+char32_t typedCharacter(const Key& key) {
+  if (key.beyondCodePage != 0) return key.beyondCodePage;
+  const auto byte = static_cast<unsigned char>(key.character);
+  return byte < 128 ? byte : unicodeOfCp437(key.character);
+}
 
 }  // namespace
 
@@ -133,8 +142,10 @@ struct Console::State {
     }
   }
 
-  std::string readAnswer();
-  std::string editAnswer();
+  // The answer in code page 437, as it stands on the screen.
+  std::string readAnswer() { return cp437OfTyped(readTypedAnswer()); }
+  std::u32string readTypedAnswer();
+  std::u32string editAnswer();
 };
 
 Console::Console(std::unique_ptr<Terminal> terminal) : state_(std::make_unique<State>()) {
@@ -208,23 +219,25 @@ void Console::locate(int row, int column) {
 // An answer typed at the keyboard with the editing keys, echoed in the
 // current colour, or one line of a pipe. When it is ended the answer stands
 // on the screen as if written, and the cursor is at column 1 of the next row.
-std::string Console::State::readAnswer() {
-  std::string answer;
+std::u32string Console::State::readTypedAnswer() {
+  std::u32string answer;
   if (terminal->interactive()) {
     answer = editAnswer();
   } else {
-    if (!terminal->readLine(answer)) throw InputEnded{};
+    std::string line;
+    if (!terminal->readLine(line)) throw InputEnded{};
+    answer = typedCharacters(line);
     if (answer.size() > static_cast<std::size_t>(kMaxAnswerLength)) answer.resize(kMaxAnswerLength);
   }
-  putAll(answer);
+  putAll(cp437OfTyped(answer));
   lineEnd();
   terminal->show(screen);
   return answer;
 }
 
-std::string Console::State::editAnswer() {
+std::u32string Console::State::editAnswer() {
   int start = cursorPosition();
-  std::string answer;
+  std::u32string answer;
   std::size_t caret = 0;        // position of the cursor within the answer
   std::size_t shownLength = 0;  // characters of the answer now on the screen
 
@@ -235,11 +248,12 @@ std::string Console::State::editAnswer() {
       scrollUp();
       start -= kColumns;
     }
-    for (std::size_t i = 0; i < std::max(answer.size(), shownLength); ++i) {
+    const std::string shown = cp437OfTyped(answer);
+    for (std::size_t i = 0; i < std::max(shown.size(), shownLength); ++i) {
       const int position = start + static_cast<int>(i);
       if (position < 0) continue;
       cellAt(position) =
-          Cell{i < answer.size() ? answer[i] : ' ', static_cast<std::uint8_t>(screen.color)};
+          Cell{i < shown.size() ? shown[i] : ' ', static_cast<std::uint8_t>(screen.color)};
     }
     shownLength = answer.size();
     setCursorPosition(start + static_cast<int>(caret));
@@ -253,7 +267,7 @@ std::string Console::State::editAnswer() {
       case KeyCode::Character:
         if (answer.size() < static_cast<std::size_t>(kMaxAnswerLength) &&
             static_cast<unsigned char>(key.character) >= 32) {
-          answer.insert(caret, 1, key.character);
+          answer.insert(caret, 1, typedCharacter(key));
           ++caret;
         }
         break;
@@ -282,7 +296,7 @@ std::string Console::State::editAnswer() {
         // Blank the edited cells and put the cursor back at the start; the
         // caller writes the answer through the ordinary writing path so that
         // its rows are finished as usual.
-        std::string finalAnswer = std::move(answer);
+        std::u32string finalAnswer = std::move(answer);
         answer.clear();
         caret = 0;
         render();
@@ -328,6 +342,16 @@ std::string Console::askText(std::string_view question) {
     write("? ");
     TextAnswer answer = parseTextAnswer(state_->readAnswer());
     if (answer.fault == AnswerFault::None) return std::move(answer.value);
+    writeLine("Redo from start");
+  }
+}
+
+std::string Console::askName(std::string_view question) {
+  write(question);
+  for (;;) {
+    write("? ");
+    TextAnswer answer = parseTextAnswer(utf8OfTyped(state_->readTypedAnswer()));
+    if (answer.fault == AnswerFault::None && !answer.value.empty()) return std::move(answer.value);
     writeLine("Redo from start");
   }
 }

@@ -126,6 +126,9 @@ enum class KeyCode {
 struct Key {
   KeyCode code = KeyCode::Other;
   char character = 0;
+  // A character typed that code page 437 does not hold; `character` is then
+  // '?', which the screen shows for it.
+  char32_t beyondCodePage = 0;
 };
 
 // The device behind the console. The console keeps the screen model and calls
@@ -157,7 +160,8 @@ class Terminal {
   virtual Key readKey() = 0;
   // Waits up to `seconds` for a key; true if one is queued (it stays queued).
   virtual bool waitForKey(double seconds) = 0;
-  // Non-interactive front ends: the next line, or false at the end of input.
+  // Non-interactive front ends: the next line in UTF-8, as read, or false
+  // at the end of input.
   virtual bool readLine(std::string& line) = 0;
   // Sends out everything shown so far; throws OutputFailed when it cannot.
   virtual void flushOutput() {}
@@ -185,6 +189,10 @@ class Console {
   std::int16_t askInteger(std::string_view question);
   double askNumber(std::string_view question);
   std::string askText(std::string_view question);
+  // Asks like askText for a name, which may not be empty (an empty answer
+  // gets "Redo from start"), and returns it in UTF-8 as typed: characters
+  // that code page 437 does not hold are kept (the screen shows '?').
+  std::string askName(std::string_view question);
   void waitForEnter(std::string_view prompt);
   // Waits for any one key (a whole line on a pipe); the end of the input
   // also ends the wait. Used by the stop on a file error.

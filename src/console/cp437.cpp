@@ -90,27 +90,53 @@ Utf8Character utf8CharacterAt(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-std::string cp437OfUtf8(std::string_view text) {
-  std::string out;
+std::u32string typedCharacters(std::string_view utf8) {
+  std::u32string out;
   std::size_t i = 0;
-  while (i < text.size()) {
-    const Utf8Character character = utf8CharacterAt(text, i);
+  while (i < utf8.size()) {
+    const Utf8Character character = utf8CharacterAt(utf8, i);
     if (character.length == 0) {
-      out += '?';
+      out += U'?';
       ++i;
       continue;
     }
     i += character.length;
     if (character.value == '\t') {
-      out += ' ';
+      out += U' ';
     } else if (character.value < 32 || character.value == 127) {
       continue;  // control codes are dropped
+    } else if (character.value < 0xA0 && character.value >= 0x80) {
+      out += U'?';  // C1 controls
     } else {
-      const char code = cp437OfUnicode(character.value);
+      out += character.value;
+    }
+  }
+  return out;
+}
+
+std::string cp437OfTyped(std::u32string_view characters) {
+  std::string out;
+  out.reserve(characters.size());
+  for (const char32_t character : characters) {
+    if (character < 128) {
+      out += static_cast<char>(character);
+    } else {
+      const char code = cp437OfUnicode(character);
       out += code != 0 ? code : '?';
     }
   }
   return out;
+}
+
+std::string utf8OfTyped(std::u32string_view characters) {
+  std::string out;
+  out.reserve(characters.size());
+  for (const char32_t character : characters) graphics::appendUtf8(out, character);
+  return out;
+}
+
+std::string cp437OfUtf8(std::string_view text) {
+  return cp437OfTyped(typedCharacters(text));
 }
 
 std::string printableUtf8(std::string_view text) {

@@ -29,4 +29,16 @@ std::string printableUtf8(std::string_view text);
 // The code page 437 byte of a Unicode character, or 0 when it has none.
 char cp437OfUnicode(char32_t character);
 
+// The characters of a line typed in UTF-8, as the console keeps an answer:
+// a tab becomes a blank, other control codes (C0 and DEL) are dropped, and C1
+// controls and bytes that are not valid UTF-8 become '?'. Characters that
+// code page 437 does not hold stay as they are.
+std::u32string typedCharacters(std::string_view utf8);
+// Typed characters in code page 437, '?' for those it does not hold; the
+// characters 32 to 126 stay themselves. cp437OfUtf8(text) is
+// cp437OfTyped(typedCharacters(text)).
+std::string cp437OfTyped(std::u32string_view characters);
+// Typed characters in UTF-8, every one as it was typed.
+std::string utf8OfTyped(std::u32string_view characters);
+
 }  // namespace umbrarium::console

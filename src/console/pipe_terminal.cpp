@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/signals.h"
@@ -87,7 +88,7 @@ class PipeTerminal : public Terminal {
     }
     if (!any) return false;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    line = cp437OfUtf8(raw);
+    line = std::move(raw);
     return true;
   }
 

@@ -424,8 +424,9 @@ class RawTerminal : public Terminal {
     }
   }
 
-  // A character typed in UTF-8, as its code page 437 byte when it has one.
-  // A byte that cannot start a character, or a lead byte not followed by its
+  // A character typed in UTF-8: its code page 437 byte when it has one,
+  // else '?' with the character itself (a C1 control is ignored). A byte
+  // that cannot start a character, or a lead byte not followed by its
   // continuation bytes, is ignored alone: the bytes after it are read anew.
   Key utf8Key(int lead) {
     const int length = lead >= 0xF5   ? 0
@@ -444,9 +445,11 @@ class RawTerminal : public Terminal {
       }
       bytes += static_cast<char>(next);
     }
-    const std::string code = cp437OfUtf8(bytes);
-    if (code.size() != 1 || code[0] == '?') return Key{KeyCode::Other, 0};
-    return Key{KeyCode::Character, code[0]};
+    const std::u32string typed = typedCharacters(bytes);
+    if (typed.size() != 1 || typed[0] == U'?') return Key{KeyCode::Other, 0};
+    const char code = cp437OfUnicode(typed[0]);
+    if (code != 0) return Key{KeyCode::Character, code};
+    return Key{KeyCode::Character, '?', typed[0]};
   }
 
   termios saved_{};

@@ -38,14 +38,15 @@ ReportSink::~ReportSink() = default;
 
 void ReportSink::openFile(const std::string& name, const std::filesystem::path& canonFile) {
   file_.reset();
-  const auto failure = [&name](const std::string& reason) {
-    return FatalFileError("Cannot create the list file " + name + " (" + reason + ")");
+  const std::string shownName = cp437OfUtf8(name);
+  const auto failure = [&shownName](const std::string& reason) {
+    return FatalFileError("Cannot create the list file " + shownName + " (" + reason + ")");
   };
   if (name.find_first_of("/\\") != std::string::npos) {
     throw failure("path separator in the name");
   }
   if (name.empty() || name.find('\0') != std::string::npos) throw failure("not a valid name");
-  const std::filesystem::path path(utf8OfCp437(name));
+  const std::filesystem::path path(name);
   if (isCanonFile(path, canonFile)) throw failure("that is the canon file");
   // A folder of that name could not be replaced: say so before the list.
   std::error_code ignored;
@@ -57,7 +58,7 @@ void ReportSink::openFile(const std::string& name, const std::filesystem::path& 
   } catch (const std::system_error& error) {
     throw failure(std::strerror(error.code().value()));
   }
-  fileName_ = name;
+  fileName_ = shownName;
   fileColumn_ = 1;
 }
 

@@ -27,8 +27,8 @@ class ReportSink {
   ReportSink(const ReportSink&) = delete;
   ReportSink& operator=(const ReportSink&) = delete;
 
-  // Starts the list file `name` (code page 437, as typed; the file system
-  // gets it in UTF-8) in the current directory. Its lines are written to a
+  // Starts the list file `name` (UTF-8, as the file system gets it; messages
+  // show it in code page 437) in the current directory. Its lines are written to a
   // temporary beside it, which closeFile() renames onto the name, replacing
   // any file of that name. A name with a path separator, a name that is the
   // same file as `canonFile`, or a temporary that cannot be created throws

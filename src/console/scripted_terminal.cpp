@@ -1,5 +1,8 @@
 #include "console/scripted_terminal.h"
 
+#include "console/cp437.h"
+#include "graphics/cells.h"
+
 namespace umbrarium::console {
 
 ScriptedTerminal::ScriptedTerminal(bool interactive) : interactive_(interactive) {}
@@ -7,6 +10,13 @@ ScriptedTerminal::ScriptedTerminal(bool interactive) : interactive_(interactive)
 void ScriptedTerminal::type(std::string_view keys) {
   for (char c : keys) {
     keys_.push_back(c == '\n' ? Key{KeyCode::Enter, 0} : Key{KeyCode::Character, c});
+  }
+}
+
+void ScriptedTerminal::typeUtf8(std::string_view keys) {
+  for (const char32_t character : typedCharacters(keys)) {
+    const char code = cp437OfUnicode(character);
+    press(code != 0 ? Key{KeyCode::Character, code} : Key{KeyCode::Character, '?', character});
   }
 }
 
@@ -38,7 +48,12 @@ bool ScriptedTerminal::readLine(std::string& line) {
     const Key key = keys_.front();
     keys_.pop_front();
     if (key.code == KeyCode::Enter) break;
-    if (key.code == KeyCode::Character) line += key.character;
+    if (key.code != KeyCode::Character) continue;
+    if (key.beyondCodePage != 0) {
+      graphics::appendUtf8(line, key.beyondCodePage);
+    } else {
+      appendUtf8OfCp437(line, std::string_view(&key.character, 1));
+    }
   }
   return true;
 }

@@ -19,7 +19,12 @@ class ScriptedTerminal : public Terminal {
   // Queues typed characters; '\n' is the Enter key. When the script runs out
   // the console sees the end of input.
   void type(std::string_view keys);
+  // Queues the characters of a UTF-8 text as a terminal delivers them, those
+  // that code page 437 does not hold included; no Enter.
+  void typeUtf8(std::string_view keys);
   void press(Key key);
+
+  // On a pipe, readLine gives the keys typed up to Enter in UTF-8.
 
   // Rows as they were finished (line end or wrap), trailing blanks removed,
   // in code page 437 bytes. A clear adds the row the cursor was on when that

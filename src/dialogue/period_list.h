@@ -81,15 +81,15 @@ inline bool askUmbralOnly(console::Console& console) {
          "U";
 }
 
-// Asks whether to write a list file and, on "Y", its name; creates the file
-// (typed name plus ".TXT") in the current directory. A name that cannot be
-// created, or that names the canon file at `canonPath`, throws
-// console::FatalFileError, which stops the program.
+// Asks whether to write a list file and, on "Y", its name (asked again when
+// empty); creates the file (typed name plus ".TXT") in the current directory.
+// A name that cannot be created, or that names the canon file at
+// `canonPath`, throws console::FatalFileError, which stops the program.
 inline void askListFile(console::Console& console, console::ReportSink& sink,
                         const std::filesystem::path& canonPath) {
   console.endLine();
   if (console::upperCase(console.askText("  Print results to file (Y/N) ")) == "Y") {
-    const std::string name = console.askText("  Name of file (without extension) = ");
+    const std::string name = console.askName("  Name of file (without extension) = ");
     sink.openFile(name + ".TXT", canonPath);
   }
 }

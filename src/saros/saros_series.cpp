@@ -203,7 +203,7 @@ void listSarosSeries(console::Console& console, const std::filesystem::path& can
 
   console::ReportSink sink(console);
   if (console::upperCase(console.askText(kFileQuestion)) == "Y") {
-    sink.openFile(console.askText(kFileNameQuestion) + ".TXT", canonPath);
+    sink.openFile(console.askName(kFileNameQuestion) + ".TXT", canonPath);
   }
 
   // Every series asked so far is kept when the program ends at the question.

@@ -136,13 +136,20 @@ TEST_F(ReportSinkTest, OnlyTheCanonFileItselfIsProtected) {
   EXPECT_EQ(fileBytes("tenebra.TXT"), "list\r\n");
 }
 
-// The name is typed in code page 437 (0x82 is é) and reaches the file
-// system in UTF-8.
-TEST_F(ReportSinkTest, TheFileNameIsUtf8OnTheFileSystem) {
+// The name reaches the file system in UTF-8 as given, and a message shows
+// it in code page 437 (0x82 is é; a character it does not hold is '?').
+TEST_F(ReportSinkTest, TheFileNameIsUtf8OnTheFileSystemAndCodePage437InMessages) {
   ReportSink sink(console);
-  sink.openFile("caf\x82.TXT");
+  sink.openFile("caf\xC3\xA9.TXT");
   sink.closeFile();
   EXPECT_TRUE(fs::exists("caf\xC3\xA9.TXT"));
+  try {
+    sink.openFile("caf\xC3\xA9\xE6\x97\xA5/.TXT");
+    ADD_FAILURE() << "a name with a path separator was accepted";
+  } catch (const FatalFileError& error) {
+    EXPECT_STREQ(error.what(),
+                 "Cannot create the list file caf\x82?/.TXT (path separator in the name)");
+  }
 }
 
 // Until it is closed the list is written beside its name: a list dropped on

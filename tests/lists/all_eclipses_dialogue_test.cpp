@@ -212,6 +212,60 @@ TEST(AllEclipsesFiles, ListFileNameWithAPathSeparatorStopsTheProgram) {
   }
 }
 
+// The list file's name: an empty one would make the hidden file ".TXT" and
+// is asked again; a name is written in UTF-8 as typed, so that names outside
+// code page 437 (shown '?' on the screen) do not all become "??.TXT".
+TEST(AllEclipsesFiles, AnEmptyNameIsAskedAgainAndANameIsKeptAsTyped) {
+  const std::string question = "  Name of file (without extension) = ?";
+  const struct {
+    bool interactive;
+    std::string typed;  // UTF-8, one answer a line
+    std::string file;
+    std::vector<std::string> rows;  // from the question on
+  } cases[] = {
+      {true, "\nLIST\n", "LIST.TXT", {question, "Redo from start", "? LIST"}},
+      {false,
+       "   \n\"\"\nLIST\n",
+       "LIST.TXT",
+       {question, "Redo from start", "? \"\"", "Redo from start", "? LIST"}},
+      {true, "\xE6\x97\xA5\xE6\x9C\xAC\n", "\xE6\x97\xA5\xE6\x9C\xAC.TXT", {question + " ??"}},
+      {false, "\xE4\xB8\xAD\xE5\x9B\xBD\n", "\xE4\xB8\xAD\xE5\x9B\xBD.TXT", {question + " ??"}},
+      {true, "caf\xC3\xA9\n", "caf\xC3\xA9.TXT", {question + " caf\x82"}},
+  };
+  for (const auto& c : cases) {
+    WorkFolder folder;
+    folder.copyProjectCanon();
+    ScriptedConsole screen(c.interactive);
+    screen.type("2007\n2007\nU\nA\nY\n");
+    for (std::size_t start = 0; start < c.typed.size();) {
+      const std::size_t end = c.typed.find('\n', start);
+      screen.terminal->typeUtf8(c.typed.substr(start, end - start));
+      screen.type("\n");
+      start = end + 1;
+    }
+    screen.type("\n");
+    listAllEclipses(*screen.console);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::vector<std::string> expectedNames = {"TENEBRA.TXT", c.file};
+    std::sort(names.begin(), names.end());
+    std::sort(expectedNames.begin(), expectedNames.end());
+    EXPECT_EQ(names, expectedNames) << c.typed;
+    EXPECT_NE(folder.readFile(c.file).find(cp437(" 2007 Mar  3 │")), std::string::npos) << c.file;
+    const int first = screen.findRow(c.rows.front());
+    ASSERT_GE(first, 0) << c.typed;
+    const std::vector<std::string>& rows = screen.transcript();
+    ASSERT_LE(static_cast<std::size_t>(first) + c.rows.size(), rows.size()) << c.typed;
+    EXPECT_EQ(
+        std::vector<std::string>(rows.begin() + first,
+                                 rows.begin() + first + static_cast<std::ptrdiff_t>(c.rows.size())),
+        c.rows)
+        << c.typed;
+  }
+}
+
 TEST(AllEclipsesFiles, MissingCanonFileStopsWithFileNotFound) {
   WorkFolder folder;  // no canon file here
   ScriptedConsole screen;

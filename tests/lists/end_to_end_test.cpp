@@ -113,7 +113,8 @@ TEST(EndToEndTerminal, OptionOneOnAPseudoTerminal) {
     execl(UMBRARIUM_PROGRAM, UMBRARIUM_PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
   }
-  const std::string keys = "1\r2001\r2010\rU\rA\rY\rTTY\r\r0\r";
+  // The list's name has a character that code page 437 does not hold (日).
+  const std::string keys = "1\r2001\r2010\rU\rA\rY\rTTY\xE6\x97\xA5\r\r0\r";
   std::size_t sent = 0;
   std::string output;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -129,9 +130,17 @@ TEST(EndToEndTerminal, OptionOneOnAPseudoTerminal) {
         output.append(buffer, static_cast<std::size_t>(count));
       }
     } else if (sent < keys.size() && output.find("Choice") != std::string::npos) {
-      // One key at a time, whenever the program is quiet, once the main menu
-      // has been drawn (the terminal is then in raw mode).
-      if (write(master, keys.data() + sent, 1) == 1) ++sent;
+      // One key at a time (the bytes of one UTF-8 character together),
+      // whenever the program is quiet, once the main menu has been drawn
+      // (the terminal is then in raw mode).
+      std::size_t length = 1;
+      while (sent + length < keys.size() &&
+             (static_cast<unsigned char>(keys[sent + length]) & 0xC0) == 0x80) {
+        ++length;
+      }
+      if (write(master, keys.data() + sent, length) == static_cast<ssize_t>(length)) {
+        sent += length;
+      }
     }
   }
   int status = 0;
@@ -142,7 +151,8 @@ TEST(EndToEndTerminal, OptionOneOnAPseudoTerminal) {
               keys.size());
   ASSERT_TRUE(ended) << "the program did not end";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(folder.readFile("TTY.TXT"), golden("tests/lists/golden/ALL-2001-2010-UT.TXT"));
+  EXPECT_EQ(folder.readFile("TTY\xE6\x97\xA5.TXT"),
+            golden("tests/lists/golden/ALL-2001-2010-UT.TXT"));
   // The terminal front end draws the screen word by word with cursor moves.
   EXPECT_NE(output.find("Continue"), std::string::npos);
   EXPECT_NE(output.find("1.2562"), std::string::npos);  // the last eclipse, 2010 Dec 21

@@ -64,7 +64,10 @@ const char* const kCompletionFile = "share/bash-completion/completions/umbrarium
 std::string completions(const fs::path& folder, const fs::path& script,
                         const std::vector<std::string>& words) {
   std::string array;
-  for (const std::string& word : words) array += " " + quoted(word);
+  for (const std::string& word : words) {
+    array += ' ';
+    array += quoted(word);
+  }
   const std::string program = "source " + quoted(script.string()) + " && COMP_WORDS=(" + array +
                               ") && COMP_CWORD=" + std::to_string(words.size() - 1) +
                               " && _umbrarium; echo \"${COMPREPLY[*]}\"";

@@ -52,7 +52,9 @@ TEST(BuiltInPlaces, MenuLinesNameThePlacesInTableOrder) {
   std::string menu;
   for (std::string_view line : placeMenuLines) menu += std::string(line) + "\n";
   for (int number = 1; number <= 43; ++number) {
-    const std::string key = " " + std::to_string(number) + " - ";
+    std::string key = " ";
+    key += std::to_string(number);
+    key += " - ";
     const std::size_t at = menu.find(key);
     ASSERT_NE(at, std::string::npos) << number;
     const std::string label = menu.substr(at + key.size(), 3);

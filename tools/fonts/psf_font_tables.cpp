@@ -201,7 +201,11 @@ int main(int argc, char** argv) {
           rows = glyphRows(font, code);
         }
         out += "   ";
-        for (unsigned row : rows) out += " " + hex(row) + ",";
+        for (unsigned row : rows) {
+          out += ' ';
+          out += hex(row);
+          out += ',';
+        }
         out += "\n";
       }
       out += "};\n\n";
