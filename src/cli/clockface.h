@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,16 +17,31 @@ namespace umbrarium::cli {
 // How the instants of a report read on the heading's clock: a report in UT
 // is shown on the clock (UT itself, a time zone, local mean time); one in TT
 // as it is.
-struct Clockface {
+class Clockface {
+ public:
+  Clockface(const EclipseReport& report, const LocalClock& clock) : report(report), clock(clock) {
+    // One offset for the whole eclipse unless the clock changes during it.
+    if (local() && !report.instants.empty()) {
+      LocalOffset first = offsetAt(clock, report.instants.front().julianDay);
+      const LocalOffset last = offsetAt(clock, report.instants.back().julianDay);
+      if (first.minutes == last.minutes && first.abbreviation == last.abbreviation) {
+        steady_ = std::move(first);
+      }
+    }
+  }
+
   const EclipseReport& report;
   const LocalClock& clock;
 
   bool local() const {
     return report.timeScale == TimeScale::Universal && clock.kind != LocalClock::Kind::Universal;
   }
-  int offsetMinutes(double julianDay) const {
-    return local() ? offsetAt(clock, julianDay).minutes : 0;
+  // The clock's offset at an instant of the eclipse.
+  LocalOffset offset(double julianDay) const {
+    if (steady_) return *steady_;
+    return offsetAt(clock, julianDay);
   }
+  int offsetMinutes(double julianDay) const { return local() ? offset(julianDay).minutes : 0; }
   // "2025-09-08T03:11:48+09:00", "2025-09-07T18:11:48Z", "2025-09-07T18:13:03".
   std::string iso(double julianDay) const {
     if (!local()) return isoInstant(julianDay, report.timeScale == TimeScale::Universal);
@@ -37,8 +53,11 @@ struct Clockface {
   // "JST", "EDT", "LMT"; "UT" or "TT" off a local clock.
   std::string abbreviation(double julianDay) const {
     if (!local()) return report.timeScale == TimeScale::Universal ? "UT" : "TT";
-    return offsetAt(clock, julianDay).abbreviation;
+    return offset(julianDay).abbreviation;
   }
+
+ private:
+  std::optional<LocalOffset> steady_;
 };
 
 // "+09:00", "-04:56" for an offset in minutes.

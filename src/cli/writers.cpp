@@ -278,8 +278,11 @@ std::string rightAligned(std::string_view text, std::size_t width) {
 }
 
 std::string magnitudeText(const EclipseReport& report) {
-  return report.kind == 1 || report.kind == 2 ? fixed(report.magnitudeUmbral, 4)
-                                              : "(" + fixed(report.magnitudePenumbral, 3) + ")";
+  if (report.kind == 1 || report.kind == 2) return fixed(report.magnitudeUmbral, 4);
+  std::string text = "(";
+  text += fixed(report.magnitudePenumbral, 3);
+  text += ')';
+  return text;
 }
 
 // The kind in at most 10 characters, for the 80-column table.
@@ -337,7 +340,7 @@ std::string placeLines(const Clockface& face) {
   std::vector<std::string> parts;
   const InstantReport* maximum = report.instant(InstantName::Max);
   if (face.local() && maximum != nullptr) {
-    const LocalOffset offset = offsetAt(face.clock, maximum->julianDay);
+    const LocalOffset offset = face.offset(maximum->julianDay);
     parts.push_back(offset.abbreviation + " (" + offsetText(offset.minutes) + ")");
   }
   if (maximum != nullptr && maximum->moon) {

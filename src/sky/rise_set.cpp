@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "canon/calendar.h"
 #include "sky/angles.h"
@@ -63,6 +64,10 @@ double crossingTime(const canon::EclipseRecord& record, double deltaTSeconds, do
 // crossings come closer) miss none.
 constexpr double kFastestDegreesPerHour = 16.5;
 
+// Below 55 degrees of latitude the Moon (declination within 29 degrees)
+// culminates at least 6 degrees from the horizon, above or below it.
+constexpr double kOneCrossingLatitudeRadians = 55.0 * std::numbers::pi / 180.0;
+
 }  // namespace
 
 double moonRiseSetAltitudeDegrees(double sinParallax) {
@@ -116,6 +121,15 @@ std::vector<HorizonEvent> moonHorizonEventsThrough(const canon::EclipseRecord& r
     const bool sameSide = (heights[i] > 0) == (heights[i + 1] > 0);
     const double reach = (std::fabs(heights[i]) + std::fabs(heights[i + 1])) / kFastestDegreesPerHour;
     if (sameSide && reach > times[i + 1] - times[i]) continue;
+    // Away from the poles the Moon culminates far from the horizon, so within
+    // the hour or two between two instants it crosses the horizon once when
+    // it changes sides, and not at all otherwise.
+    if (!sameSide && std::fabs(terms.latitudeRad) < kOneCrossingLatitudeRadians) {
+      events.push_back({heights[i + 1] > 0,
+                        crossingTime(record, deltaTSeconds, longitudeWest, terms, times[i],
+                                     heights[i], times[i + 1], heights[i + 1])});
+      continue;
+    }
     for (const HorizonEvent& event : moonHorizonEvents(record, deltaTSeconds, times[i],
                                                        times[i + 1], longitudeWest, terms)) {
       events.push_back(event);
