@@ -1,0 +1,104 @@
+// The program at a terminal whose session it leads (a pseudo-terminal, as
+// under `tmux new 'umbrarium'`, `ssh -t host umbrarium` or `xterm -e
+// umbrarium`): a suspension the kernel discards, and signals that end it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/pseudo_terminal.h"
+
+namespace {
+
+using umbrarium::testing::PseudoTerminal;
+using umbrarium::testing::sameModes;
+using umbrarium::testing::WorkFolder;
+
+constexpr const char* kEnterAlternateScreen = "\x1b[?1049h";
+constexpr const char* kLeaveAlternateScreen = "\x1b[?1049l";
+
+bool rawMode(const termios& modes) {
+  return (modes.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+}
+
+// Ctrl-Z typed, or SIGTSTP sent, to a program whose process group has no
+// parent in the session to resume it: the kernel discards the stop, so the
+// program takes the terminal back at once and goes on as before, raw, with
+// the screen drawn anew and the answer being typed still there.
+TEST(SessionLeader, ASuspensionThatDoesNotHappenGivesTheTerminalBackToTheProgram) {
+  const std::pair<const char*, std::function<void(PseudoTerminal&)>> suspensions[] = {
+      {"Ctrl-Z", [](PseudoTerminal& terminal) { terminal.send("\x1a"); }},
+      {"SIGTSTP", [](PseudoTerminal& terminal) { ::kill(terminal.pid(), SIGTSTP); }},
+  };
+  for (const auto& [name, suspend] : suspensions) {
+    SCOPED_TRACE(name);
+    WorkFolder folder("umbrarium-tty-leader", WorkFolder::Current::Stay);
+    PseudoTerminal terminal(folder.path());
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ?"));
+    terminal.send("4");
+    ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ? 4"));
+    const std::size_t before = terminal.output().size();
+    suspend(terminal);
+    // Given back, then taken again and drawn anew.
+    ASSERT_TRUE(terminal.waitForOutput(kLeaveAlternateScreen, before));
+    const std::size_t givenBack = terminal.output().find(kLeaveAlternateScreen, before);
+    ASSERT_TRUE(terminal.waitForOutput(kEnterAlternateScreen, givenBack))
+        << "the terminal was not taken back";
+    // The screen cleared, then drawn again.
+    ASSERT_TRUE(terminal.waitForOutput(
+        "\x1b[2J", terminal.output().find(kEnterAlternateScreen, givenBack)));
+    ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ? 4")) << terminal.screen.all();
+    EXPECT_NE(terminal.screen.all().find("U m b r a r i u m"), std::string::npos);
+    EXPECT_TRUE(rawMode(terminal.modesNow()));
+    EXPECT_EQ(kill(terminal.pid(), 0), 0) << "the program is not running";
+    // The keys still edit the answer one by one.
+    terminal.send("\x7f" "0");
+    ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ? 0"));
+    terminal.send("\r");
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_TRUE(sameModes(terminal.modesNow(), terminal.modesBefore()));
+  }
+}
+
+// Every signal whose default action ends the program gives the terminal
+// back (main screen, modes as before) and then ends the program by that
+// same signal, so that the shell says "Aborted", "Segmentation fault", and
+// a core is dumped where the signal dumps one (none here: the core size
+// limit is 0).
+TEST(SessionLeader, SignalsThatEndTheProgramGiveTheTerminalBackAndEndItByTheSignal) {
+  const int signalNumbers[] = {SIGABRT, SIGSEGV, SIGBUS,     SIGFPE,         SIGILL,   SIGTRAP,
+                               SIGSYS,  SIGIO,   SIGPWR,     SIGSTKFLT,      SIGRTMIN, SIGRTMIN + 7,
+                               SIGRTMAX, SIGQUIT, SIGXCPU,   SIGXFSZ,        SIGUSR1,  SIGTERM};
+  const auto noCore = [] {
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+  };
+  for (const int signalNumber : signalNumbers) {
+    SCOPED_TRACE(std::to_string(signalNumber) + " " + strsignal(signalNumber));
+    WorkFolder folder("umbrarium-tty-signal", WorkFolder::Current::Stay);
+    PseudoTerminal terminal(folder.path(), "xterm-256color", noCore);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ?"));
+    ASSERT_EQ(::kill(terminal.pid(), signalNumber), 0);
+    const int status = terminal.waitStatus();
+    ASSERT_NE(status, -1) << "the program did not end";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber)
+        << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    const std::string& output = terminal.output();
+    EXPECT_NE(output.find(kLeaveAlternateScreen, output.rfind(kEnterAlternateScreen)),
+              std::string::npos)
+        << "still on the alternate screen";
+    EXPECT_TRUE(sameModes(terminal.modesNow(), terminal.modesBefore())) << "modes not restored";
+  }
+}
+
+}  // namespace
