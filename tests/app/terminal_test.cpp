@@ -1,6 +1,7 @@
 // The program at a terminal whose session it leads (a pseudo-terminal, as
 // under `tmux new 'umbrarium'`, `ssh -t host umbrarium` or `xterm -e
-// umbrarium`): a suspension the kernel discards, and signals that end it.
+// umbrarium`): a suspension the kernel discards, signals that end it, and
+// the terminal closed under it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
@@ -15,10 +16,14 @@
 #include <vector>
 
 #include "support/pseudo_terminal.h"
+#include "support/test_support.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 using umbrarium::testing::PseudoTerminal;
+using umbrarium::testing::readBytes;
 using umbrarium::testing::sameModes;
 using umbrarium::testing::WorkFolder;
 
@@ -98,6 +103,51 @@ TEST(SessionLeader, SignalsThatEndTheProgramGiveTheTerminalBackAndEndItByTheSign
               std::string::npos)
         << "still on the alternate screen";
     EXPECT_TRUE(sameModes(terminal.modesNow(), terminal.modesBefore())) << "modes not restored";
+  }
+}
+
+// The terminal closed while the program waits for Enter after a list: the
+// program ends with status 129, as for SIGHUP, and keeps the list whose
+// lines were all written. A hangup shows as SIGHUP and as EIO on the
+// terminal; with SIGHUP blocked, EIO alone tells.
+TEST(SessionLeader, AHangupAtAPromptEndsWith129AndKeepsTheList) {
+  const fs::path canon = umbrarium::testing::projectCanonPath();
+  if (!fs::exists(canon)) GTEST_SKIP() << "no canon file at " << canon;
+  const std::pair<const char*, std::function<void()>> hangups[] = {
+      {"SIGHUP and EIO", [] {}},
+      {"EIO alone",
+       [] {
+         sigset_t hangup;
+         sigemptyset(&hangup);
+         sigaddset(&hangup, SIGHUP);
+         ::sigprocmask(SIG_BLOCK, &hangup, nullptr);
+       }},
+  };
+  const std::pair<const char*, const char*> dialogue[] = {
+      {"Your Choice = ?", "1\r"},     {"First year = ?", "2001\r"},
+      {"Last year = ?", "2010\r"},    {"(D) ?", "U\r"},
+      {"(A) ?", "A\r"},               {"(Y/N) ?", "Y\r"},
+      {"(without extension) = ?", "HUP\r"},
+  };
+  const std::string golden = readBytes(fs::path(UMBRARIUM_SOURCE_DIR) /
+                                       "tests/lists/golden/ALL-2001-2010-UT.TXT");
+  for (const auto& [name, inChild] : hangups) {
+    SCOPED_TRACE(name);
+    WorkFolder folder("umbrarium-tty-hangup", WorkFolder::Current::Stay);
+    folder.copyProjectCanon();
+    PseudoTerminal terminal(folder.path(), "xterm-256color", inChild);
+    ASSERT_TRUE(terminal.started());
+    for (const auto& [question, answer] : dialogue) {
+      ASSERT_TRUE(terminal.waitForQuestion(question)) << question << "\n" << terminal.screen.all();
+      terminal.send(answer);
+    }
+    ASSERT_TRUE(terminal.waitForQuestion("Press the 'Enter' key to Continue"));
+    terminal.hangUp();
+    EXPECT_EQ(terminal.finish(), 129);
+    EXPECT_EQ(folder.readFile("HUP.TXT"), golden);
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      EXPECT_NE(entry.path().filename().string().rfind(".HUP", 0), 0u) << "temporary left";
+    }
   }
 }
 

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/pseudo_terminal.h"
 
@@ -299,6 +302,46 @@ TEST(EndToEnd, EnterDuringThePauseIsKeptAndEndsTheDrawingOnceShown) {
   leaveOption3(terminal);
   EXPECT_EQ(terminal.queriesAnswered, 1);
   EXPECT_NE(terminal.output().find("\x1bP0;0;0q"), std::string::npos);
+}
+
+// The replies to the queries of a terminal that answers only after the
+// pause, once the picture is shown in cells and left: whole, in two pieces,
+// or a byte at a time. They are taken out of the input wherever they are
+// cut, and the answer typed next holds what was typed alone.
+TEST(EndToEnd, ALateReplyNeverReachesAnAnswer) {
+  const std::string reply = "\x1b[4;400;720t\x1b[?63;1;2;4;6;9;15;22c";
+  std::vector<std::string> bytes;
+  for (char c : reply) bytes.emplace_back(1, c);
+  const std::pair<const char*, std::vector<std::string>> arrivals[] = {
+      {"whole", {reply}},
+      {"in two pieces", {reply.substr(0, 22), reply.substr(22)}},
+      {"a byte at a time", bytes},
+  };
+  for (const auto& [name, pieces] : arrivals) {
+    SCOPED_TRACE(name);
+    PseudoTerminal terminal(runFolder("pty_late_reply"));
+    runThroughOption3(terminal);
+    ASSERT_TRUE(terminal.waitForOutput(kQueries));
+    // The braille picture, after the pause, with no reply.
+    ASSERT_TRUE(terminal.waitForOutput("\x1b[24;1H", terminal.output().find(kQueries)));
+    terminal.send("\r");
+    ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ?"));
+    for (const std::string& piece : pieces) {
+      terminal.send(piece);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // read apart
+    }
+    terminal.send("x");
+    ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ? x"))
+        << terminal.screen.row(terminal.screen.cursorRow());
+    const std::string row = terminal.screen.row(terminal.screen.cursorRow());
+    EXPECT_EQ(row.substr(row.find("? ")), "? x" + std::string(row.size() - row.find("? ") - 3, ' '));
+    terminal.send("\r");
+    ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ?"));
+    EXPECT_NE(terminal.screen.all().find("0 - Stop (exit program)"), std::string::npos)
+        << terminal.screen.all();
+    terminal.send("0\r");
+    EXPECT_EQ(terminal.finish(), 0);
+  }
 }
 
 }  // namespace
