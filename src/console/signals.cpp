@@ -14,9 +14,8 @@ namespace {
 // Signals whose default action ends the process, besides the real-time
 // signals SIGRTMIN to SIGRTMAX (numbers known only at run time).
 constexpr int kEndingSignals[] = {
-    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-    SIGPROF, SIGXCPU, SIGXFSZ, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
-    SIGTRAP, SIGSYS,  SIGIO,
+    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+    SIGXFSZ,   SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,    SIGIO,
 #ifdef SIGPWR
     SIGPWR,
 #endif

@@ -48,7 +48,7 @@ class ProgramSignals {
 
  private:
   // By signal number; installed_ tells which were replaced.
-  struct sigaction previous_[NSIG]{};
+  struct sigaction previous_[NSIG] {};
   bool installed_[NSIG]{};
   stack_t previousStack_{};
   bool stackInstalled_ = false;

@@ -257,8 +257,8 @@ TEST(PipedAnswers, BarsAreUtf8OnTheScreenAndCodePage437InTheListFile) {
 TEST(PipedAnswers, ControlCodesOfTheCanonBecomeBlanksInPicturesAndListFiles) {
   const fs::path canon = umbrarium::testing::projectCanonPath();
   if (!fs::exists(canon)) GTEST_SKIP() << "no canon file at " << canon;
-  const std::string hostile = "\x1b" "c\a1.47";  // the umbral magnitude's 7 columns
-  const std::string blanked = " c 1.47";        // the field as shown and listed
+  const std::string hostile = "\033c\a1.47";  // the umbral magnitude's 7 columns
+  const std::string blanked = " c 1.47";      // the field as shown and listed
   std::string lines = readBytes(canon);
   const std::size_t august = lines.find(" 2007  8 28  1  2.453  1.4759 128");
   ASSERT_NE(august, std::string::npos);
@@ -276,7 +276,7 @@ TEST(PipedAnswers, ControlCodesOfTheCanonBecomeBlanksInPicturesAndListFiles) {
     SCOPED_TRACE(static_cast<int>(format));
     const std::string output = umbrarium::graphics::pictureOutput(
         picture, umbrarium::graphics::PictureTarget{format, 640, 400});
-    EXPECT_EQ(output.find("\x1b" "c"), std::string::npos);
+    EXPECT_EQ(output.find("\033c"), std::string::npos);
     EXPECT_EQ(output.find('\a'), std::string::npos);
     if (format == PictureFormat::Cells || format == PictureFormat::Strokes) {
       EXPECT_NE(output.find("Magn. " + blanked), std::string::npos) << output;

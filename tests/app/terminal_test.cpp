@@ -59,14 +59,15 @@ TEST(SessionLeader, ASuspensionThatDoesNotHappenGivesTheTerminalBackToTheProgram
     ASSERT_TRUE(terminal.waitForOutput(kEnterAlternateScreen, givenBack))
         << "the terminal was not taken back";
     // The screen cleared, then drawn again.
-    ASSERT_TRUE(terminal.waitForOutput(
-        "\x1b[2J", terminal.output().find(kEnterAlternateScreen, givenBack)));
+    ASSERT_TRUE(terminal.waitForOutput("\x1b[2J",
+                                       terminal.output().find(kEnterAlternateScreen, givenBack)));
     ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ? 4")) << terminal.screen.all();
     EXPECT_NE(terminal.screen.all().find("U m b r a r i u m"), std::string::npos);
     EXPECT_TRUE(rawMode(terminal.modesNow()));
     EXPECT_EQ(kill(terminal.pid(), 0), 0) << "the program is not running";
     // The keys still edit the answer one by one.
-    terminal.send("\x7f" "0");
+    terminal.send("\x7f");  // Backspace
+    terminal.send("0");
     ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ? 0"));
     terminal.send("\r");
     EXPECT_EQ(terminal.finish(), 0);
@@ -80,9 +81,9 @@ TEST(SessionLeader, ASuspensionThatDoesNotHappenGivesTheTerminalBackToTheProgram
 // a core is dumped where the signal dumps one (none here: the core size
 // limit is 0).
 TEST(SessionLeader, SignalsThatEndTheProgramGiveTheTerminalBackAndEndItByTheSignal) {
-  const int signalNumbers[] = {SIGABRT, SIGSEGV, SIGBUS,     SIGFPE,         SIGILL,   SIGTRAP,
-                               SIGSYS,  SIGIO,   SIGPWR,     SIGSTKFLT,      SIGRTMIN, SIGRTMIN + 7,
-                               SIGRTMAX, SIGQUIT, SIGXCPU,   SIGXFSZ,        SIGUSR1,  SIGTERM};
+  const int signalNumbers[] = {SIGABRT,  SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,   SIGTRAP,
+                               SIGSYS,   SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMIN + 7,
+                               SIGRTMAX, SIGQUIT, SIGXCPU, SIGXFSZ,   SIGUSR1,  SIGTERM};
   const auto noCore = [] {
     const rlimit none{0, 0};
     ::setrlimit(RLIMIT_CORE, &none);
@@ -124,13 +125,16 @@ TEST(SessionLeader, AHangupAtAPromptEndsWith129AndKeepsTheList) {
        }},
   };
   const std::pair<const char*, const char*> dialogue[] = {
-      {"Your Choice = ?", "1\r"},     {"First year = ?", "2001\r"},
-      {"Last year = ?", "2010\r"},    {"(D) ?", "U\r"},
-      {"(A) ?", "A\r"},               {"(Y/N) ?", "Y\r"},
+      {"Your Choice = ?", "1\r"},
+      {"First year = ?", "2001\r"},
+      {"Last year = ?", "2010\r"},
+      {"(D) ?", "U\r"},
+      {"(A) ?", "A\r"},
+      {"(Y/N) ?", "Y\r"},
       {"(without extension) = ?", "HUP\r"},
   };
-  const std::string golden = readBytes(fs::path(UMBRARIUM_SOURCE_DIR) /
-                                       "tests/lists/golden/ALL-2001-2010-UT.TXT");
+  const std::string golden =
+      readBytes(fs::path(UMBRARIUM_SOURCE_DIR) / "tests/lists/golden/ALL-2001-2010-UT.TXT");
   for (const auto& [name, inChild] : hangups) {
     SCOPED_TRACE(name);
     WorkFolder folder("umbrarium-tty-hangup", WorkFolder::Current::Stay);

@@ -334,7 +334,8 @@ TEST(EndToEnd, ALateReplyNeverReachesAnAnswer) {
     ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ? x"))
         << terminal.screen.row(terminal.screen.cursorRow());
     const std::string row = terminal.screen.row(terminal.screen.cursorRow());
-    EXPECT_EQ(row.substr(row.find("? ")), "? x" + std::string(row.size() - row.find("? ") - 3, ' '));
+    EXPECT_EQ(row.substr(row.find("? ")),
+              "? x" + std::string(row.size() - row.find("? ") - 3, ' '));
     terminal.send("\r");
     ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ?"));
     EXPECT_NE(terminal.screen.all().find("0 - Stop (exit program)"), std::string::npos)

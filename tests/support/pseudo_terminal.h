@@ -128,8 +128,7 @@ inline bool sameModes(const termios& a, const termios& b) {
 // `inChild` runs in the child just before the program starts.
 class PseudoTerminal {
  public:
-  explicit PseudoTerminal(const std::filesystem::path& folder,
-                          const char* term = "xterm-256color",
+  explicit PseudoTerminal(const std::filesystem::path& folder, const char* term = "xterm-256color",
                           const std::function<void()>& inChild = {}) {
     winsize size{};
     size.ws_col = 80;
