@@ -514,42 +514,6 @@ TEST_F(AtATerminal, AnInvalidUtf8ByteCostsOnlyItself) {
   EXPECT_EQ(pane.waitForStatus(), 0);
 }
 
-// Ctrl-Z typed at a prompt, or SIGTSTP sent, gives the terminal back before
-// the program stops; SIGCONT takes it again and redraws the whole screen.
-TEST_F(AtATerminal, SuspendGivesTheTerminalBackAndResumeRedraws) {
-  TempFolder folder("tty-suspend");
-  TmuxPane pane(folder.path(), 100, 30);
-  ASSERT_TRUE(pane.started());
-  ASSERT_TRUE(pane.waitForText("Your Choice = ?"));
-  const std::function<void()> suspensions[] = {
-      [&] { pane.sendKeys("C-z"); },
-      [&] { ::kill(pane.programPid(), SIGTSTP); },
-  };
-  for (const auto& suspend : suspensions) {
-    pane.sendKeys("4");  // typed, not yet entered
-    ASSERT_TRUE(pane.waitForText("Your Choice = ? 4"));
-    suspend();
-    EXPECT_TRUE(TmuxPane::waitFor([&] {
-      const std::string screen = pane.capture();
-      return screen.find("BEFORE-MARKER") != std::string::npos &&
-             screen.find("Your Choice") == std::string::npos;
-    })) << pane.capture();
-    EXPECT_TRUE(TmuxPane::waitFor([&] { return pane.modesAsBefore(); }));
-    ASSERT_EQ(::kill(pane.programPid(), SIGCONT), 0);
-    EXPECT_TRUE(pane.waitForText("Your Choice = ? 4")) << pane.capture();
-    const std::string screen = pane.capture();
-    EXPECT_EQ(screen.find("BEFORE-MARKER"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("U m b r a r i u m"), std::string::npos) << screen;
-    EXPECT_FALSE(pane.modesAsBefore());
-    pane.sendKeys("BSpace");
-    ASSERT_TRUE(TmuxPane::waitFor(
-        [&] { return pane.capture().find("Your Choice = ? 4") == std::string::npos; }));
-  }
-  pane.sendKeys("0 Enter");
-  EXPECT_EQ(pane.waitForStatus(), 0);
-  EXPECT_TRUE(pane.modesRestored());
-}
-
 // Every other signal that ends the program gives the terminal back and ends
 // it with status 128 + the signal's number.
 TEST_F(AtATerminal, SignalsThatEndTheProgramGiveTheTerminalBack) {

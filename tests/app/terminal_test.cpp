@@ -1,7 +1,7 @@
-// The program at a terminal whose session it leads (a pseudo-terminal, as
-// under `tmux new 'umbrarium'`, `ssh -t host umbrarium` or `xterm -e
-// umbrarium`): a suspension the kernel discards, signals that end it, and
-// the terminal closed under it.
+// The program at a terminal, run as a job by a shell, or leading the
+// terminal's session (as under `tmux new 'umbrarium'`, `ssh -t host
+// umbrarium` or `xterm -e umbrarium`): suspension, which the kernel discards
+// in the second case, signals that end it, and the terminal closed under it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
@@ -32,6 +32,48 @@ constexpr const char* kLeaveAlternateScreen = "\x1b[?1049l";
 
 bool rawMode(const termios& modes) {
   return (modes.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+}
+
+// Under a shell with job control, Ctrl-Z typed at a prompt, or SIGTSTP sent,
+// gives the terminal back before the program stops; SIGCONT takes it again
+// and redraws the whole screen, with the answer being typed.
+TEST(UnderAShell, SuspendGivesTheTerminalBackAndResumeRedraws) {
+  WorkFolder folder("umbrarium-tty-suspend", WorkFolder::Current::Stay);
+  PseudoTerminal terminal(folder.path(), "xterm-256color", {},
+                          umbrarium::testing::Session::UnderShell);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ?"));
+  const std::pair<const char*, std::function<void()>> suspensions[] = {
+      {"Ctrl-Z", [&] { terminal.send("\x1a"); }},
+      {"SIGTSTP", [&] { ::kill(terminal.pid(), SIGTSTP); }},
+  };
+  for (const auto& [name, suspend] : suspensions) {
+    SCOPED_TRACE(name);
+    terminal.send("4");  // typed, not yet entered
+    ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ? 4"));
+    const std::size_t before = terminal.output().size();
+    suspend();
+    ASSERT_TRUE(terminal.waitUntil([&] { return terminal.stopped(); })) << "not stopped";
+    const std::size_t givenBack = terminal.output().find(kLeaveAlternateScreen, before);
+    EXPECT_NE(givenBack, std::string::npos) << "still on the alternate screen";
+    EXPECT_EQ(terminal.output().find(kEnterAlternateScreen, before), std::string::npos);
+    EXPECT_TRUE(sameModes(terminal.modesNow(), terminal.modesBefore()));
+    ASSERT_EQ(::kill(terminal.pid(), SIGCONT), 0);
+    ASSERT_TRUE(terminal.waitForOutput(kEnterAlternateScreen, before));
+    ASSERT_TRUE(
+        terminal.waitForOutput("\x1b[2J", terminal.output().find(kEnterAlternateScreen, before)));
+    ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ? 4")) << terminal.screen.all();
+    EXPECT_NE(terminal.screen.all().find("U m b r a r i u m"), std::string::npos);
+    EXPECT_TRUE(rawMode(terminal.modesNow()));
+    terminal.send("\x7f");  // Backspace
+    ASSERT_TRUE(terminal.waitUntil([&] {
+      return terminal.screen.row(terminal.screen.cursorRow()).find("Your Choice = ? 4") ==
+             std::string::npos;
+    }));
+  }
+  terminal.send("0\r");
+  EXPECT_EQ(terminal.finish(), 0);
+  EXPECT_TRUE(sameModes(terminal.modesNow(), terminal.modesBefore()));
 }
 
 // Ctrl-Z typed, or SIGTSTP sent, to a program whose process group has no

@@ -2,8 +2,9 @@
 // the tests that type at it: a screen emulator follows what it draws, and
 // answers are sent when the screen shows what they answer. The program leads
 // its own session on the terminal, as under `tmux new 'umbrarium'`, `ssh -t`
-// or `xterm -e`. Every wait ends on what the program shows, or after a
-// generous limit; none of them measures the program's speed.
+// or `xterm -e`, or runs as a job under a shell. Every wait ends on what the
+// program shows, or after a generous limit; none of them measures the
+// program's speed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,9 +18,11 @@
 #include <utmp.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -123,29 +126,53 @@ inline bool sameModes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag;
 }
 
+// How the program stands in the terminal's session.
+enum class Session {
+  // It leads the session, as under `tmux new umbrarium`: its process group
+  // has no parent in the session, and the kernel discards its stops.
+  Leader,
+  // A shell with job control leads it and runs the program as a job of its
+  // own in the foreground, so that the program can be stopped; the shell
+  // waits for it to end and ends with its status.
+  UnderShell,
+};
+
 // The program on a pseudo-terminal of 80 x 25 (its pixel fields unset, as
 // many terminals leave them), started in `folder` with TERM=`term`;
-// `inChild` runs in the child just before the program starts.
+// `inChild` runs in the program's process just before the program starts.
 class PseudoTerminal {
  public:
   explicit PseudoTerminal(const std::filesystem::path& folder, const char* term = "xterm-256color",
-                          const std::function<void()>& inChild = {}) {
+                          const std::function<void()>& inChild = {},
+                          Session session = Session::Leader) {
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 25;
     int slave = -1;
-    if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+    int programPid[2] = {-1, -1};  // the shell tells the program's pid
+    if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0 || ::pipe(programPid) != 0) {
+      return;
+    }
     ::tcgetattr(slave, &modesBefore_);
     child_ = ::fork();
     if (child_ == 0) {
       ::close(master_);
+      ::close(programPid[0]);
       if (::login_tty(slave) != 0 || ::chdir(folder.c_str()) != 0) ::_exit(126);
       ::setenv("TERM", term, 1);
+      if (session == Session::UnderShell) runAsJob(programPid[1], inChild);
       if (inChild) inChild();
       ::execl(UMBRARIUM_PROGRAM, UMBRARIUM_PROGRAM, static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(slave);
+    ::close(programPid[1]);
+    programPid_ = child_;
+    if (session == Session::UnderShell &&
+        ::read(programPid[0], &programPid_, sizeof programPid_) != sizeof programPid_) {
+      programPid_ = -1;
+    }
+    ::close(programPid[0]);
   }
   ~PseudoTerminal() {
     if (child_ > 0 && !finished_) {
@@ -157,14 +184,32 @@ class PseudoTerminal {
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
-  bool started() const { return child_ > 0; }
-  pid_t pid() const { return child_; }
+  bool started() const { return child_ > 0 && programPid_ > 0; }
+  // The program's process.
+  pid_t pid() const { return programPid_; }
+  // Whether the program is stopped now.
+  bool stopped() const {
+    std::ifstream stat("/proc/" + std::to_string(programPid_) + "/stat");
+    std::string pid, name, state;
+    stat >> pid >> name >> state;
+    return state == "T";
+  }
 
   // Reads until the row of the cursor holds `text` and the program has
   // been quiet for a moment (it waits for a key), or 20 s pass.
   bool waitForQuestion(const std::string& text) {
     return waitUntil(
         [&] { return screen.row(screen.cursorRow()).find(text) != std::string::npos; });
+  }
+  // Reads until the condition holds with the program quiet, or 20 s pass.
+  template <typename Condition>
+  bool waitUntil(Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      const bool more = readSome(100);
+      if (!more && condition()) return true;
+      if (std::chrono::steady_clock::now() > end) return false;
+    }
   }
   // Reads until the raw output holds `text` (anywhere after `from`).
   bool waitForOutput(const std::string& text, std::size_t from = 0) {
@@ -234,15 +279,31 @@ class PseudoTerminal {
   int queriesAnswered = 0;
 
  private:
-  template <typename Condition>
-  bool waitUntil(Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      const bool more = readSome(100);
-      if (!more && condition()) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
+  // In the child that leads the session: the program as a job in the
+  // foreground, in a process group of its own, as a shell starts it; this
+  // process then waits for it and ends with its status as a shell gives it.
+  [[noreturn]] static void runAsJob(int tellPid, const std::function<void()>& inChild) {
+    const pid_t program = ::fork();
+    if (program == 0) {
+      ::setpgid(0, 0);
+      ::signal(SIGTTOU, SIG_IGN);  // taking the foreground from the background
+      ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+      ::signal(SIGTTOU, SIG_DFL);
+      if (inChild) inChild();
+      ::execl(UMBRARIUM_PROGRAM, UMBRARIUM_PROGRAM, static_cast<char*>(nullptr));
+      ::_exit(127);
     }
+    if (program < 0) ::_exit(126);
+    ::setpgid(program, program);
+    if (::write(tellPid, &program, sizeof program) != sizeof program) ::_exit(126);
+    ::close(tellPid);
+    int status = 0;
+    while (::waitpid(program, &status, 0) < 0) {
+      if (errno != EINTR) ::_exit(126);
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   }
+
   bool readSome(int timeoutMs) {
     if (master_ < 0) return false;
     pollfd descriptor{master_, POLLIN, 0};
@@ -269,7 +330,8 @@ class PseudoTerminal {
   }
 
   int master_ = -1;
-  pid_t child_ = -1;
+  pid_t child_ = -1;  // the program, or the shell that runs it
+  pid_t programPid_ = -1;
   bool finished_ = false;
   int status_ = 0;
   termios modesBefore_{};
