@@ -53,7 +53,7 @@ void pictureOutput(benchmark::State& state) {
 }
 BENCHMARK(pictureOutput)
     ->ArgNames({"format", "area"})
-    ->ArgsProduct({{0, 1}, {640, 1280, 2560}})
+    ->ArgsProduct({{0, 1}, {640, 1280, 2560, 20000}})
     ->Args({2, 640})
     ->Unit(benchmark::kMillisecond);
 

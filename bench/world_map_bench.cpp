@@ -1,7 +1,8 @@
 // The world map of 2007 Aug 28, computed, rendered and encoded for text
 // areas of 80 x 24 cells of 640 x 384 and of 1280 x 768 pixels (pictures of
-// 512 x 384 and 1024 x 768), as a Kitty image, a Sixel image and the braille
-// picture; the bytes sent are reported as a counter.
+// 512 x 384 and 1024 x 768), and for a text area past the caps, as a Kitty
+// image, a Sixel image and the braille picture; the bytes sent are reported
+// as a counter.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -54,8 +55,17 @@ void worldMapBraille(benchmark::State& state) {
   worldMap(state, graphics::PictureFormat::Cells);
 }
 
-BENCHMARK(worldMapKitty)->Args({640, 384})->Args({1280, 768})->Unit(benchmark::kMillisecond);
-BENCHMARK(worldMapSixel)->Args({640, 384})->Args({1280, 768})->Unit(benchmark::kMillisecond);
+// 20000 x 12500 is a claim past the caps: the map is drawn at 4096 x 3072.
+BENCHMARK(worldMapKitty)
+    ->Args({640, 384})
+    ->Args({1280, 768})
+    ->Args({20000, 12500})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(worldMapSixel)
+    ->Args({640, 384})
+    ->Args({1280, 768})
+    ->Args({20000, 12500})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(worldMapBraille)->Args({640, 384})->Args({1280, 768})->Unit(benchmark::kMillisecond);
 
 }  // namespace

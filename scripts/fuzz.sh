@@ -1,17 +1,16 @@
 #!/bin/bash
-# Fuzzes the canon parser, the answer parser, the command line and the place
-# queries with libFuzzer (clang), each for the given number of seconds
-# (default 600), one after the other, starting from the seed corpora in
-# fuzz/corpus. New inputs go to build/fuzz/corpus-*;
-# a crash leaves its input in build/fuzz/crashes and fails the script.
+# Fuzzes the parsers of outside input with libFuzzer (clang), each for the
+# given number of seconds (default 600), one after the other, starting from
+# the seed corpora in fuzz/corpus. New inputs go to build/fuzz/corpus-*; a
+# crash leaves its input in build/fuzz/crashes and fails the script.
 #   scripts/fuzz.sh [seconds] [target ...]
-#     targets: canon answer command_line place_query
+#   targets: canon answer command_line place_query terminal_reply world_map
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(canon answer command_line place_query)
+[[ ${#targets[@]} -eq 0 ]] && targets=(canon answer command_line place_query terminal_reply world_map)
 
 build="$root/build/fuzz"
 CXX=clang++ CC=clang cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

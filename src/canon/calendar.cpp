@@ -89,8 +89,12 @@ double julianDayOfDate(double year, std::int16_t month, double day) {
 // Method: Meeus, Astronomical Algorithms, chapter 7; Julian calendar before
 // JD 2299160.5 (1582 October 15), Gregorian from then on.
 CalendarDate calendarDateOfJulianDay(double julianDay) {
-  if (!std::isfinite(julianDay)) {
-    return CalendarDate{};  // no date: month 0 names no month
+  // Past a trillion days (2.7 billion years) the steps below no longer work
+  // on whole days: no date, as for a day that is not a number. Month 0
+  // names no month.
+  constexpr double kLargestJulianDay = 1e12;
+  if (!std::isfinite(julianDay) || std::fabs(julianDay) > kLargestJulianDay) {
+    return CalendarDate{};
   }
   const double z = std::floor(julianDay + 0.5);
   double a = z;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "graphics/cells.h"
+#include "graphics/text_codes.h"
 
 namespace umbrarium::console {
 
@@ -32,8 +33,7 @@ constexpr std::array<char32_t, 128> kUpperHalf = {
 }  // namespace
 
 char32_t unicodeOfCp437(char code) {
-  const auto byte = static_cast<unsigned char>(code);
-  if (byte < 32 || byte == 127) return U' ';
+  const auto byte = static_cast<unsigned char>(graphics::printableCode(code));
   if (byte < 128) return byte;
   return kUpperHalf[byte - 128];
 }

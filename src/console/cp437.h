@@ -8,7 +8,7 @@
 namespace umbrarium::console {
 
 // The Unicode character a code page 437 byte stands for; control codes
-// (0 to 31 and 127) give a blank.
+// (0 to 31 and 127) give a blank (graphics::printableCode).
 char32_t unicodeOfCp437(char code);
 
 // The UTF-8 text of a row of code page 437 bytes (179 gives │, 186 ║).

@@ -157,7 +157,7 @@ class RawTerminal : public Terminal {
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
+      if (left.count() <= 0 || ended_) return false;
       // Replies to the capability queries are taken out as they come; only
       // a key ends the wait.
       if (fillInput(static_cast<int>(left.count())) && keysQueued()) return true;
@@ -261,7 +261,12 @@ class RawTerminal : public Terminal {
     }
   }
 
-  bool keysQueued() const { return input_.size() > pendingReply_; }
+  // Keys are the input but its last bytes that may begin a reply still
+  // arriving: those wait for the rest of the reply, however late it comes
+  // (a terminal answers in pieces over a slow connection, or after the
+  // pause), and are keys only once the bytes after them show they are not a
+  // reply, or the input has ended.
+  bool keysQueued() const { return input_.size() > (ended_ ? 0 : pendingReply_); }
 
   // Takes the replies to the queries out of the input; a new text area size
   // while a picture is shown draws it again.
@@ -334,29 +339,37 @@ class RawTerminal : public Terminal {
     sendOutput();
   }
 
-  // A write error (the terminal gone) ends the program with the reason.
+  // A write error ends the program with the reason, but for EIO: the
+  // terminal was hung up (its window closed, its connection lost). Nothing
+  // more can be shown then, and the program ends at its next prompt as for
+  // SIGHUP (nextByte), keeping the lists it has written.
   void sendOutput() {
     if (out_.empty()) return;
     if (!colour_) out_ = withoutColours(out_);
-    const int error = writeAll(out_.data(), out_.size());
+    const int error = hungUp_ ? 0 : writeAll(out_.data(), out_.size());
     out_.clear();
-    if (error != 0) {
+    if (error == EIO) {
+      hungUp_ = true;
+    } else if (error != 0) {
       outputError_ = error;
       throw OutputFailed(error);
     }
   }
 
   // Reads what is available into the input queue, waiting up to `timeoutMs`
-  // (-1: without limit); false on a timeout, an interruption or the end.
+  // (-1: without limit); false on a timeout, an interruption or the end. In
+  // raw mode a read gives at least one byte: nothing, or EIO, is a hangup.
   bool fillInput(int timeoutMs) {
+    if (ended_) return false;
     pollfd descriptor{STDIN_FILENO, POLLIN, 0};
     const int ready = ::poll(&descriptor, 1, timeoutMs);
     if (ready <= 0) return false;
     unsigned char buffer[256];
     const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (count <= 0) {
+      if (count == 0 || errno == EIO) hungUp_ = true;
       if (count == 0 || (errno != EINTR && errno != EAGAIN)) ended_ = true;
-      return ended_;
+      return false;
     }
     input_.insert(input_.end(), buffer, buffer + count);
     if (asked_) separateReplies();
@@ -364,12 +377,16 @@ class RawTerminal : public Terminal {
   }
 
   // The next input byte, waiting up to `timeoutMs` (-1: without limit); -1
-  // at the end of the input (the terminal gone) or on a timeout. Without a
-  // limit the program waits for an answer: a signal that ends the program
-  // then throws EndedBySignal, and a resumption or a resize redraws.
+  // at the end of the input or on a timeout. Without a limit the program
+  // waits for an answer: a signal that ends the program then throws
+  // EndedBySignal, and so does a hangup, as SIGHUP; a resumption or a resize
+  // redraws.
   int nextByte(int timeoutMs) {
-    while (input_.empty()) {
-      if (ended_) return -1;
+    while (!keysQueued()) {
+      if (ended_) {
+        if (hungUp_ && timeoutMs < 0) throw EndedBySignal{{}, SIGHUP};
+        return -1;
+      }
       if (timeoutMs >= 0) {
         if (!fillInput(timeoutMs)) return -1;
         continue;
@@ -389,9 +406,13 @@ class RawTerminal : public Terminal {
   }
 
   // An escape sequence of an editing key (ESC [ or ESC O, parameters, a
-  // final byte); a lone Escape or any other sequence is ignored.
+  // final byte); a lone Escape or any other sequence is ignored. The key
+  // after a lone Escape stays a key of its own.
   Key escapeKey() {
     const int introducer = nextByte(30);
+    if (introducer >= 0 && introducer != '[' && introducer != 'O') {
+      input_.push_front(static_cast<unsigned char>(introducer));
+    }
     if (introducer != '[' && introducer != 'O') return Key{KeyCode::Other, 0};
     std::string parameters;
     int final = -1;
@@ -463,7 +484,8 @@ class RawTerminal : public Terminal {
   bool brailleGlyphs_;  // false: the terminal's font has no braille patterns
   std::string out_;
   std::deque<unsigned char> input_;
-  bool ended_ = false;
+  bool ended_ = false;   // no more input
+  bool hungUp_ = false;  // the terminal is gone: nothing more is sent
   // The capability queries: whether and when they were sent, what the
   // replies said so far, and how many bytes at the end of the input may
   // begin a reply still arriving.

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "graphics/text_codes.h"
 
 namespace umbrarium::console {
 
@@ -86,17 +87,21 @@ void ReportSink::failWriting(int error) {
   throw FatalFileError("Cannot write the list file " + name + " (" + std::strerror(error) + ")");
 }
 
-void ReportSink::fileWrite(std::string_view text) {
+void ReportSink::fileWriteBytes(std::string_view bytes) {
   try {
-    file_->write(text);
+    file_->write(bytes);
   } catch (const std::system_error& error) {
     failWriting(error.code().value());
   }
+}
+
+void ReportSink::fileWrite(std::string_view text) {
+  fileWriteBytes(graphics::printableCodes(text));
   fileColumn_ += static_cast<int>(text.size());
 }
 
 void ReportSink::fileEndLine() {
-  fileWrite("\r\n");
+  fileWriteBytes("\r\n");
   fileColumn_ = 1;
 }
 

@@ -1,6 +1,8 @@
 // A list goes to the screen and, when the user asked for it, to a list file
 // with the same characters: code page 437 bytes, CR LF line ends, nothing
-// after the last line end, and a column counter of its own for tabTo.
+// after the last line end, and a column counter of its own for tabTo. As on
+// the screen, a control code in a line (from a field of the canon file, say)
+// becomes a blank.
 #pragma once
 
 #include <filesystem>
@@ -51,7 +53,8 @@ class ReportSink {
   Console& console();
 
  private:
-  void fileWrite(std::string_view text);
+  void fileWrite(std::string_view text);  // a line's text, control codes blanked
+  void fileWriteBytes(std::string_view bytes);
   void fileEndLine();
   [[noreturn]] void failWriting(int error);
 

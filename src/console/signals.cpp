@@ -11,8 +11,21 @@ namespace umbrarium::console::signals {
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
-                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+// Signals whose default action ends the process, besides the real-time
+// signals SIGRTMIN to SIGRTMAX (numbers known only at run time).
+constexpr int kEndingSignals[] = {
+    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+    SIGXFSZ,   SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,    SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
 constexpr int kTerminalSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 
 // What the handlers reach. A handler can only reach process-wide state, so
@@ -22,8 +35,12 @@ volatile std::sig_atomic_t gTerminalTaken = 0;
 volatile std::sig_atomic_t gWaiting = 0;
 volatile std::sig_atomic_t gEndingSignal = 0;
 volatile std::sig_atomic_t gRedraw = 0;
+volatile std::sig_atomic_t gResumed = 0;  // SIGCONT arrived since the last SIGTSTP
 termios gSavedModes{};
 termios gRawModes{};
+// The stack the handlers of the ending signals run on.
+constexpr std::size_t kSignalStackSize = 64 * 1024;
+alignas(16) char gSignalStack[kSignalStackSize];
 
 void writeAll(const char* data, std::size_t size) {
   while (size > 0) {
@@ -37,17 +54,33 @@ void writeAll(const char* data, std::size_t size) {
   }
 }
 
+// Not checked: see signals.h.
 void giveTerminalBack() {
   if (gTerminalTaken == 0) return;
   writeAll(kGiveBackSequence, sizeof kGiveBackSequence - 1);
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSavedModes);
 }
 
-void setDefault(int signalNumber) {
+void takeTerminalAgain() {
+  if (gTerminalTaken == 0) return;
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &gRawModes);
+  writeAll(kTakeSequence, sizeof kTakeSequence - 1);
+}
+
+bool setDefault(int signalNumber) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
-  ::sigaction(signalNumber, &action, nullptr);
+  return ::sigaction(signalNumber, &action, nullptr) == 0;
+}
+
+// Ends the process by the signal's default action, once the handler that
+// calls this returns: the signal is blocked until then, so raising it again
+// leaves it pending. The parent sees the process ended by the signal, and a
+// core is dumped where the signal dumps one. (A fault would also come back
+// by itself when its instruction runs again.)
+void endByDefaultAction(int signalNumber) {
+  if (!setDefault(signalNumber) || ::raise(signalNumber) != 0) ::_exit(128 + signalNumber);
 }
 
 extern "C" void onEndingSignal(int signalNumber) {
@@ -61,36 +94,44 @@ extern "C" void onEndingSignal(int signalNumber) {
   }
   giveTerminalBack();
   files::removePendingTemporaryFiles();
-  // Signals whose default action dumps core end with the status instead.
-  if (signalNumber == SIGQUIT || signalNumber == SIGXCPU || signalNumber == SIGXFSZ) {
-    ::_exit(128 + signalNumber);
-  }
-  // The signal again, by its default action, once this handler returns (it
-  // is blocked until then): the parent sees the process ended by it.
-  setDefault(signalNumber);
-  ::raise(signalNumber);
+  endByDefaultAction(signalNumber);
   errno = savedErrno;
+}
+
+// Gives the terminal back and stops by the default action; the handler
+// comes back after SIGCONT. A stop that the kernel discards (an orphaned
+// process group) brings no SIGCONT: the terminal is taken again at once.
+void suspend() {
+  struct sigaction own {};
+  if (::sigaction(SIGTSTP, nullptr, &own) != 0) return;  // no way back after a stop
+  giveTerminalBack();
+  if (!setDefault(SIGTSTP)) {
+    takeTerminalAgain();  // no stop is possible: go on as before
+    gRedraw = 1;
+    return;
+  }
+  gResumed = 0;
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::raise(SIGTSTP);
+  // The process stops here; when it is resumed, the handler of SIGCONT
+  // runs before this call returns.
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::sigaction(SIGTSTP, &own, nullptr);
+  if (gResumed == 0) {
+    takeTerminalAgain();
+    gRedraw = 1;
+  }
 }
 
 extern "C" void onTerminalSignal(int signalNumber) {
   const int savedErrno = errno;
   if (signalNumber == SIGTSTP) {
-    giveTerminalBack();
-    // Stop by the default action; the handler comes back after SIGCONT.
-    struct sigaction own {};
-    ::sigaction(SIGTSTP, nullptr, &own);
-    setDefault(SIGTSTP);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    ::raise(SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the process stops here
-    ::sigaction(SIGTSTP, &own, nullptr);
+    suspend();
   } else if (signalNumber == SIGCONT) {
-    if (gTerminalTaken != 0) {
-      ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &gRawModes);
-      writeAll(kTakeSequence, sizeof kTakeSequence - 1);
-    }
+    gResumed = 1;
+    takeTerminalAgain();
     gRedraw = 1;
   } else {
     gRedraw = 1;  // SIGWINCH
@@ -98,13 +139,14 @@ extern "C" void onTerminalSignal(int signalNumber) {
   errno = savedErrno;
 }
 
-void install(int signalNumber, void (*handler)(int), struct sigaction& previous, bool& installed) {
+void install(int signalNumber, void (*handler)(int), int flags, struct sigaction& previous,
+             bool& installed) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a read waiting for an answer returns with EINTR, so that
   // the front end sees what the signal asked for.
-  action.sa_flags = 0;
+  action.sa_flags = flags;
   installed = ::sigaction(signalNumber, &action, &previous) == 0;
   if (!installed) std::perror("umbrarium: sigaction");
 }
@@ -118,18 +160,28 @@ void restore(int signalNumber, const struct sigaction& previous, bool installed)
 }  // namespace
 
 ProgramSignals::ProgramSignals() {
-  static_assert(std::size(kEndingSignals) + 1 == std::size(decltype(previous_){}));
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    install(kEndingSignals[i], onEndingSignal, previous_[i], installed_[i]);
+  stack_t stack{};
+  stack.ss_sp = gSignalStack;
+  stack.ss_size = kSignalStackSize;
+  stackInstalled_ = ::sigaltstack(&stack, &previousStack_) == 0;
+  if (!stackInstalled_) std::perror("umbrarium: sigaltstack");
+  const auto installEnding = [this](int signalNumber) {
+    install(signalNumber, onEndingSignal, SA_ONSTACK, previous_[signalNumber],
+            installed_[signalNumber]);
+  };
+  for (const int signalNumber : kEndingSignals) installEnding(signalNumber);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    installEnding(signalNumber);
   }
-  install(SIGPIPE, SIG_IGN, previous_[std::size(kEndingSignals)],
-          installed_[std::size(kEndingSignals)]);
+  install(SIGPIPE, SIG_IGN, 0, previous_[SIGPIPE], installed_[SIGPIPE]);
 }
 
 ProgramSignals::~ProgramSignals() {
-  restore(SIGPIPE, previous_[std::size(kEndingSignals)], installed_[std::size(kEndingSignals)]);
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    restore(kEndingSignals[i], previous_[i], installed_[i]);
+  for (int signalNumber = NSIG - 1; signalNumber > 0; --signalNumber) {
+    restore(signalNumber, previous_[signalNumber], installed_[signalNumber]);
+  }
+  if (stackInstalled_ && ::sigaltstack(&previousStack_, nullptr) != 0) {
+    std::perror("umbrarium: sigaltstack");
   }
 }
 
@@ -138,7 +190,7 @@ TerminalSignals::TerminalSignals(const termios& saved, const termios& raw) {
   gRawModes = raw;
   gTerminalTaken = 1;
   for (std::size_t i = 0; i < std::size(kTerminalSignals); ++i) {
-    install(kTerminalSignals[i], onTerminalSignal, previous_[i], installed_[i]);
+    install(kTerminalSignals[i], onTerminalSignal, 0, previous_[i], installed_[i]);
   }
 }
 

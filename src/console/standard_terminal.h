@@ -22,7 +22,8 @@ class TerminalTooSmall : public std::runtime_error {
 // when the preferences ask for it) the plain line-by-line front end for a
 // pipe; without colour escapes when the preferences say so. The real terminal gives the terminal
 // back as it found it when it is destroyed, and on every way the process
-// ends by a signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT). Throws
+// ends by a signal (signals.h). A hangup at a prompt ends the program as
+// SIGHUP does there (EndedBySignal). Throws
 // TerminalTooSmall, before changing anything, for a terminal smaller than
 // 80 x 25.
 std::unique_ptr<Terminal> makeStandardTerminal(const TerminalPreferences& preferences = {});

@@ -10,10 +10,13 @@ namespace umbrarium::graphics {
 
 PixelSize fitPicture(int width, int height) {
   if (width <= 0 || height <= 0) return PixelSize{};
-  int fitted =
-      std::min(static_cast<long long>(width), static_cast<long long>(height) * 4 / 3) / 4 * 4;
-  fitted = std::max(fitted, 4);
-  return PixelSize{fitted, fitted * 3 / 4};
+  // The width is a multiple of 4, so that the height is a whole 3/4 of it.
+  const long long fitted =
+      std::min({static_cast<long long>(width), static_cast<long long>(height) * 4 / 3,
+                static_cast<long long>(kMaxPictureWidth)}) /
+      4 * 4;
+  const int capped = static_cast<int>(std::max(fitted, 4LL));
+  return PixelSize{capped, capped * 3 / 4};
 }
 
 PixelSize picturePixelSize(const PictureTarget& target) {

@@ -31,12 +31,20 @@ struct PixelSize {
   int height = kReferenceHeight;
 };
 
+// The largest picture drawn, whatever the terminal claims: 4096 pixels
+// across and 16 megapixels. At 4:3 the width is the cap that binds: 4096 x
+// 3072 pixels, 12.6 megapixels (the world map's band 4096 x 2048 of them).
+inline constexpr int kMaxPictureWidth = 4096;
+inline constexpr long long kMaxPicturePixels = 16LL * 1024 * 1024;
+static_assert(static_cast<long long>(kMaxPictureWidth) * (kMaxPictureWidth * 3 / 4) <=
+              kMaxPicturePixels);
+
 // The largest 4:3 size (width a multiple of 4) within `width` x `height`
-// pixels; 640 x 480 when either is unknown (0).
+// pixels and within the caps above; 640 x 480 when either is unknown (0).
 PixelSize fitPicture(int width, int height);
 
 // The pixel size of the picture for a target: fitted to its first 80
-// columns and 24 rows.
+// columns and 24 rows, at most the caps.
 PixelSize picturePixelSize(const PictureTarget& target);
 
 // The bytes that show the picture from row 1, column 1: a Kitty image (the

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "graphics/palette.h"
+#include "graphics/text_codes.h"
 
 namespace umbrarium::graphics {
 
@@ -27,7 +28,7 @@ void Picture::drawText(int row, int column, std::string_view text, int color) {
   const auto room = static_cast<std::size_t>(kLabelColumns - column + 1);
   if (text.size() > room) text = text.substr(0, room);
   if (text.empty()) return;
-  elements_.emplace_back(Label{row, column, std::string(text), paletteColor(color)});
+  elements_.emplace_back(Label{row, column, printableCodes(text), paletteColor(color)});
 }
 
 void Picture::shade(std::function<int(double x, double y)> colorAt, int priority) {

@@ -71,7 +71,7 @@ struct Circle {
 struct Label {
   int row = 1;       // 1 to 30
   int column = 1;    // 1 to 80
-  std::string text;  // code page 437 bytes
+  std::string text;  // code page 437 bytes, no control code
   int color = 7;
 };
 
@@ -98,7 +98,8 @@ class Picture {
   void drawPoint(double x, double y, int color, int priority = 0);
   void drawCircle(double centerX, double centerY, double radius, int color, int priority = 0);
   // Text from a cell of the label grid (row 1 to 30, column 1 to 80); what
-  // passes column 80 is cut off, and text outside the grid is left out.
+  // passes column 80 is cut off, and text outside the grid is left out. A
+  // control code becomes a blank (text_codes.h).
   void drawText(int row, int column, std::string_view text, int color);
   void shade(std::function<int(double x, double y)> colorAt, int priority = 0);
 

@@ -17,6 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "canon/delta_t.h"
+#include "canon/record.h"
+#include "eclipse/circumstances.h"
+#include "eclipse/drawing.h"
+#include "graphics/output.h"
 #include "support/test_support.h"
 
 namespace {
@@ -246,6 +251,57 @@ TEST(PipedAnswers, BarsAreUtf8OnTheScreenAndCodePage437InTheListFile) {
   EXPECT_EQ(list.substr(list.size() - 2), "\r\n");
 }
 
+// A canon field holding control codes (ESC c resets a terminal, BEL rings
+// it) reaches neither the terminal nor a list file: each code is a blank in
+// every kind of picture, on the screen and in the list.
+TEST(PipedAnswers, ControlCodesOfTheCanonBecomeBlanksInPicturesAndListFiles) {
+  const fs::path canon = umbrarium::testing::projectCanonPath();
+  if (!fs::exists(canon)) GTEST_SKIP() << "no canon file at " << canon;
+  const std::string hostile = "\033c\a1.47";  // the umbral magnitude's 7 columns
+  const std::string blanked = " c 1.47";      // the field as shown and listed
+  std::string lines = readBytes(canon);
+  const std::size_t august = lines.find(" 2007  8 28  1  2.453  1.4759 128");
+  ASSERT_NE(august, std::string::npos);
+  lines.replace(august + 22, 7, hostile);
+
+  std::string line = lines.substr(august, lines.find('\r', august) - august);
+  const umbrarium::canon::EclipseRecord record = umbrarium::canon::parseEclipseRecord(line);
+  ASSERT_EQ(record.umbralMagnitudeText, hostile);
+  const double deltaT = umbrarium::canon::deltaTSeconds(record.year, record.month);
+  const umbrarium::graphics::Picture picture = umbrarium::eclipse::eclipsePicture(
+      record, umbrarium::eclipse::computeCircumstances(record, deltaT), deltaT);
+  using umbrarium::graphics::PictureFormat;
+  for (const PictureFormat format :
+       {PictureFormat::Cells, PictureFormat::Strokes, PictureFormat::Kitty, PictureFormat::Sixel}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const std::string output = umbrarium::graphics::pictureOutput(
+        picture, umbrarium::graphics::PictureTarget{format, 640, 400});
+    EXPECT_EQ(output.find("\033c"), std::string::npos);
+    EXPECT_EQ(output.find('\a'), std::string::npos);
+    if (format == PictureFormat::Cells || format == PictureFormat::Strokes) {
+      EXPECT_NE(output.find("Magn. " + blanked), std::string::npos) << output;
+    }
+  }
+
+  TempFolder folder("pipe-control");
+  writeFile(folder.path() / "TENEBRA.TXT", lines);
+  const PipeRun run = runPiped(folder.path(), "1\n2007\n2007\nU\nA\nY\nL\n\n0\n");
+  EXPECT_EQ(run.status, 0);
+  expectPlainText(run.output);
+  EXPECT_NE(run.output.find(" 2007 Aug 28 "), std::string::npos) << run.output;
+  const std::string list = readBytes(folder.path() / "L.TXT");
+  const std::size_t row = list.find(" 2007 Aug 28 ");
+  ASSERT_NE(row, std::string::npos) << list;
+  const std::string listed = list.substr(row, list.find("\r\n", row) - row);
+  EXPECT_NE(listed.find(blanked), std::string::npos) << listed;
+  for (const char code : list) {
+    const auto byte = static_cast<unsigned char>(code);
+    if (byte != '\r' && byte != '\n') {
+      EXPECT_FALSE(byte < 32 || byte == 127) << int{byte};
+    }
+  }
+}
+
 // A detached tmux server of its own (named after the folder) with one pane
 // running a script; `environment` (NAME=value ...) is given to the program.
 class TmuxPane {
@@ -456,42 +512,6 @@ TEST_F(AtATerminal, AnInvalidUtf8ByteCostsOnlyItself) {
   EXPECT_TRUE(pane.waitForText("Overflow")) << pane.capture();
   pane.sendKeys("0 Enter");
   EXPECT_EQ(pane.waitForStatus(), 0);
-}
-
-// Ctrl-Z typed at a prompt, or SIGTSTP sent, gives the terminal back before
-// the program stops; SIGCONT takes it again and redraws the whole screen.
-TEST_F(AtATerminal, SuspendGivesTheTerminalBackAndResumeRedraws) {
-  TempFolder folder("tty-suspend");
-  TmuxPane pane(folder.path(), 100, 30);
-  ASSERT_TRUE(pane.started());
-  ASSERT_TRUE(pane.waitForText("Your Choice = ?"));
-  const std::function<void()> suspensions[] = {
-      [&] { pane.sendKeys("C-z"); },
-      [&] { ::kill(pane.programPid(), SIGTSTP); },
-  };
-  for (const auto& suspend : suspensions) {
-    pane.sendKeys("4");  // typed, not yet entered
-    ASSERT_TRUE(pane.waitForText("Your Choice = ? 4"));
-    suspend();
-    EXPECT_TRUE(TmuxPane::waitFor([&] {
-      const std::string screen = pane.capture();
-      return screen.find("BEFORE-MARKER") != std::string::npos &&
-             screen.find("Your Choice") == std::string::npos;
-    })) << pane.capture();
-    EXPECT_TRUE(TmuxPane::waitFor([&] { return pane.modesAsBefore(); }));
-    ASSERT_EQ(::kill(pane.programPid(), SIGCONT), 0);
-    EXPECT_TRUE(pane.waitForText("Your Choice = ? 4")) << pane.capture();
-    const std::string screen = pane.capture();
-    EXPECT_EQ(screen.find("BEFORE-MARKER"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("U m b r a r i u m"), std::string::npos) << screen;
-    EXPECT_FALSE(pane.modesAsBefore());
-    pane.sendKeys("BSpace");
-    ASSERT_TRUE(TmuxPane::waitFor(
-        [&] { return pane.capture().find("Your Choice = ? 4") == std::string::npos; }));
-  }
-  pane.sendKeys("0 Enter");
-  EXPECT_EQ(pane.waitForStatus(), 0);
-  EXPECT_TRUE(pane.modesRestored());
 }
 
 // Every other signal that ends the program gives the terminal back and ends

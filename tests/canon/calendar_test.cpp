@@ -105,8 +105,13 @@ TEST(Calendar, EveryDayOfTheCanonRangeConvertsBothWays) {
   EXPECT_EQ(previous.year, 4000);
 }
 
-TEST(Calendar, NonFiniteJulianDayGivesNoMonth) {
-  EXPECT_EQ(calendarDateOfJulianDay(std::nan("")).month, 0);
+TEST(Calendar, NonFiniteOrFarJulianDayGivesNoMonth) {
+  for (const double julianDay : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e13, -8.9e242}) {
+    EXPECT_EQ(calendarDateOfJulianDay(julianDay).month, 0) << julianDay;
+  }
+  const CalendarDate far = calendarDateOfJulianDay(1e12);  // 2.7 billion years on
+  EXPECT_GE(far.month, 1);
+  EXPECT_LE(far.month, 12);
 }
 
 TEST(Calendar, FloorModKeepsTheResultFromZeroUpToTheDivisor) {

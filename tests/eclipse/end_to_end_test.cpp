@@ -1,25 +1,20 @@
 // Option 3 of the built program, run with the real canon: once through a
 // pipe, and through a pseudo-terminal that answers the program's queries as
 // four kinds of terminal would.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/pseudo_terminal.h"
 
 namespace umbrarium::eclipse {
 namespace {
@@ -135,214 +130,7 @@ TEST(EndToEnd, TheReadMesExamplesOfDatesAndTypedTimes) {
       << answerTo("47.30");
 }
 
-// The screen of an 80 x 25 terminal as far as the program uses it: cursor
-// positioning, clearing, colours (ignored) and UTF-8 text; device control
-// strings (Sixel images) and application program commands (Kitty images)
-// are skipped.
-class ScreenEmulator {
- public:
-  ScreenEmulator() { clear(); }
-  void feed(const std::string& bytes) {
-    for (char c : bytes) step(static_cast<unsigned char>(c));
-  }
-  std::string row(int r) const {
-    std::string text;
-    for (const std::string& cell : cells_[static_cast<std::size_t>(r - 1)]) text += cell;
-    return text;
-  }
-  std::string all() const {
-    std::string text;
-    for (int r = 1; r <= 25; ++r) text += row(r) + "\n";
-    return text;
-  }
-  int cursorRow() const { return row_; }
-
- private:
-  enum class State { Text, Escape, Csi, String, StringEscape };
-  void clear() {
-    for (auto& line : cells_) line.fill(" ");
-  }
-  void put(const std::string& character) {
-    if (row_ >= 1 && row_ <= 25 && column_ >= 1 && column_ <= 80) {
-      cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = character;
-    }
-    ++column_;
-  }
-  void step(unsigned char c) {
-    switch (state_) {
-      case State::Text:
-        if (c == 0x1b) {
-          state_ = State::Escape;
-        } else if (c == '\r') {
-          column_ = 1;
-        } else if (c == '\n') {
-          ++row_;
-        } else if (c >= 0x80 && c < 0xC0 && !pending_.empty()) {
-          pending_ += static_cast<char>(c);
-          if (pending_.size() == expected_) {
-            put(pending_);
-            pending_.clear();
-          }
-        } else if (c >= 0xC0) {
-          pending_ = std::string(1, static_cast<char>(c));
-          expected_ = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        } else if (c >= 32) {
-          put(std::string(1, static_cast<char>(c)));
-        }
-        break;
-      case State::Escape:
-        state_ = c == '[' ? State::Csi : (c == 'P' || c == '_') ? State::String : State::Text;
-        parameters_.clear();
-        break;
-      case State::Csi:
-        if (c >= 0x40 && c <= 0x7E) {
-          state_ = State::Text;
-          if (c == 'H' && parameters_.find('?') == std::string::npos) {
-            const std::size_t semicolon = parameters_.find(';');
-            row_ = parameters_.empty() ? 1 : std::atoi(parameters_.c_str());
-            column_ =
-                semicolon == std::string::npos ? 1 : std::atoi(parameters_.c_str() + semicolon + 1);
-          } else if (c == 'J' && parameters_ == "2") {
-            clear();
-          }
-        } else {
-          parameters_ += static_cast<char>(c);
-        }
-        break;
-      case State::String:
-        if (c == 0x1b) state_ = State::StringEscape;
-        break;
-      case State::StringEscape:
-        state_ = c == '\\' ? State::Text : State::String;
-        break;
-    }
-  }
-
-  std::array<std::array<std::string, 80>, 25> cells_;
-  int row_ = 1, column_ = 1;
-  State state_ = State::Text;
-  std::string parameters_, pending_;
-  std::size_t expected_ = 0;
-};
-
-// The program on a pseudo-terminal of 80 x 25; answers are sent when the
-// screen shows what they answer.
-class PseudoTerminal {
- public:
-  explicit PseudoTerminal(const fs::path& folder, const char* term = "xterm-256color") {
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;  // the pixel fields unset, as many terminals leave them
-    child_ = ::forkpty(&master_, nullptr, nullptr, &size);
-    if (child_ == 0) {
-      if (::chdir(folder.c_str()) != 0) ::_exit(126);
-      ::setenv("TERM", term, 1);
-      ::execl(UMBRARIUM_PROGRAM, UMBRARIUM_PROGRAM, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-  }
-  ~PseudoTerminal() {
-    if (child_ > 0 && !finished_) {
-      ::kill(child_, SIGKILL);
-      ::waitpid(child_, nullptr, 0);
-    }
-    if (master_ >= 0) ::close(master_);
-  }
-  PseudoTerminal(const PseudoTerminal&) = delete;
-  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-  bool started() const { return child_ > 0; }
-
-  // Reads until the row of the cursor holds `text` and the program has
-  // been quiet for a moment (it waits for a key), or 10 s pass.
-  bool waitForQuestion(const std::string& text) {
-    return waitUntil(
-        [&] { return screen.row(screen.cursorRow()).find(text) != std::string::npos; });
-  }
-  // Reads until the raw output holds `text` (anywhere after `from`).
-  bool waitForOutput(const std::string& text, std::size_t from = 0) {
-    return waitUntil([&] { return output_.find(text, from) != std::string::npos; });
-  }
-  void send(const std::string& keys) {
-    EXPECT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
-  // Resizes the window to 80 x 25 cells of the given pixels: the program
-  // gets SIGWINCH.
-  void resize(int width, int height) {
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    size.ws_xpixel = static_cast<unsigned short>(width);
-    size.ws_ypixel = static_cast<unsigned short>(height);
-    EXPECT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
-  }
-  // When the output first held `text` (after the point `from` of it).
-  std::chrono::steady_clock::time_point timeOf(const std::string& text,
-                                               std::size_t from = 0) const {
-    const std::size_t at = output_.find(text, from);
-    for (const auto& [size, time] : reads_) {
-      if (at != std::string::npos && size >= at + text.size()) return time;
-    }
-    return std::chrono::steady_clock::time_point::max();
-  }
-  // Waits for the program to end; its exit status, or -1.
-  int finish() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-      readSome(50);
-      if (::waitpid(child_, &status, WNOHANG) == child_) {
-        finished_ = true;
-        while (readSome(50)) {
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-    }
-    return -1;
-  }
-  const std::string& output() const { return output_; }
-  ScreenEmulator screen;
-  std::string replies;  // sent when the queries end with ESC [ c; empty: no reply at all
-  int queriesAnswered = 0;
-
- private:
-  template <typename Condition>
-  bool waitUntil(Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-      const bool more = readSome(100);
-      if (!more && condition()) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-    }
-  }
-  bool readSome(int timeoutMs) {
-    pollfd descriptor{master_, POLLIN, 0};
-    if (::poll(&descriptor, 1, timeoutMs) <= 0) return false;
-    char buffer[65536];
-    const ssize_t count = ::read(master_, buffer, sizeof buffer);
-    if (count <= 0) return false;
-    const std::string bytes(buffer, static_cast<std::size_t>(count));
-    output_ += bytes;
-    reads_.emplace_back(output_.size(), std::chrono::steady_clock::now());
-    screen.feed(bytes);
-    const std::size_t query = output_.find("\x1b[c", queryFrom_);
-    if (query != std::string::npos) {
-      queryFrom_ = query + 3;
-      if (!replies.empty()) {
-        send(replies);
-        ++queriesAnswered;
-      }
-    }
-    return true;
-  }
-
-  int master_ = -1;
-  pid_t child_ = -1;
-  bool finished_ = false;
-  std::string output_;
-  std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> reads_;
-  std::size_t queryFrom_ = 0;
-};
+using testing::PseudoTerminal;
 
 void runThroughOption3(PseudoTerminal& terminal) {
   ASSERT_TRUE(terminal.started());
@@ -514,6 +302,47 @@ TEST(EndToEnd, EnterDuringThePauseIsKeptAndEndsTheDrawingOnceShown) {
   leaveOption3(terminal);
   EXPECT_EQ(terminal.queriesAnswered, 1);
   EXPECT_NE(terminal.output().find("\x1bP0;0;0q"), std::string::npos);
+}
+
+// The replies to the queries of a terminal that answers only after the
+// pause, once the picture is shown in cells and left: whole, in two pieces,
+// or a byte at a time. They are taken out of the input wherever they are
+// cut, and the answer typed next holds what was typed alone.
+TEST(EndToEnd, ALateReplyNeverReachesAnAnswer) {
+  const std::string reply = "\x1b[4;400;720t\x1b[?63;1;2;4;6;9;15;22c";
+  std::vector<std::string> bytes;
+  for (char c : reply) bytes.emplace_back(1, c);
+  const std::pair<const char*, std::vector<std::string>> arrivals[] = {
+      {"whole", {reply}},
+      {"in two pieces", {reply.substr(0, 22), reply.substr(22)}},
+      {"a byte at a time", bytes},
+  };
+  for (const auto& [name, pieces] : arrivals) {
+    SCOPED_TRACE(name);
+    PseudoTerminal terminal(runFolder("pty_late_reply"));
+    runThroughOption3(terminal);
+    ASSERT_TRUE(terminal.waitForOutput(kQueries));
+    // The braille picture, after the pause, with no reply.
+    ASSERT_TRUE(terminal.waitForOutput("\x1b[24;1H", terminal.output().find(kQueries)));
+    terminal.send("\r");
+    ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ?"));
+    for (const std::string& piece : pieces) {
+      terminal.send(piece);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // read apart
+    }
+    terminal.send("x");
+    ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ? x"))
+        << terminal.screen.row(terminal.screen.cursorRow());
+    const std::string row = terminal.screen.row(terminal.screen.cursorRow());
+    EXPECT_EQ(row.substr(row.find("? ")),
+              "? x" + std::string(row.size() - row.find("? ") - 3, ' '));
+    terminal.send("\r");
+    ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ?"));
+    EXPECT_NE(terminal.screen.all().find("0 - Stop (exit program)"), std::string::npos)
+        << terminal.screen.all();
+    terminal.send("0\r");
+    EXPECT_EQ(terminal.finish(), 0);
+  }
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST(KittyImage, DecodesBackToTheRasterisersPixelsInChunksThatKeepTheCursor) {
   EXPECT_EQ(base64("Man"), "TWFu");
 }
 
-TEST(PictureSize, FitsTheFirst80ColumnsAnd24RowsKeepingFourToThree) {
+TEST(PictureSize, FitsTheFirst80ColumnsAnd24RowsKeepingFourToThreeWithinTheCaps) {
   struct Case {
     int areaWidth, areaHeight, columns, rows, width, height;
   };
@@ -112,8 +112,16 @@ TEST(PictureSize, FitsTheFirst80ColumnsAnd24RowsKeepingFourToThree) {
       {720, 400, 80, 25, 512, 384},      // 9 x 16 cells
       {1280, 800, 80, 25, 1024, 768},    // 16 x 32 cells
       {2560, 1600, 80, 25, 2048, 1536},  // a dense screen
-      {1000, 625, 80, 25, 800, 600},    {480, 1000, 80, 25, 480, 360}, {640, 325, 80, 25, 416, 312},
+      {1000, 625, 80, 25, 800, 600},
+      {480, 1000, 80, 25, 480, 360},
+      {640, 325, 80, 25, 416, 312},
       {1600, 1000, 100, 50, 640, 480},  // a larger window: its first 80 x 24 cells
+      // Past the caps (4096 across, 16 megapixels): drawn at the cap.
+      {5120, 3200, 80, 25, 4096, 3072},        // just past the width
+      {20000, 12500, 80, 25, 4096, 3072},      // 250 megapixels claimed
+      {1000000, 1000000, 80, 25, 4096, 3072},  // a hostile reply
+      {65535, 65535, 80, 25, 4096, 3072},      // the terminal driver's largest
+      {1000000, 3000, 80, 25, 3840, 2880},     // very wide: the height decides
   };
   for (const Case& c : cases) {
     PictureTarget target;
