@@ -96,6 +96,14 @@ std::string parseProblem(const CLI::ParseError& error) {
   return text;
 }
 
+// Writes `text` to `out` and flushes it. A failed write throws OutputFailed
+// with the system's reason (EPIPE for a reader that stopped early).
+void writeChecked(std::ostream& out, const std::string& text) {
+  errno = 0;
+  out << text << std::flush;
+  if (!out) throw console::OutputFailed(errno != 0 ? errno : EIO);
+}
+
 }  // namespace
 
 // Runs the subcommand that was given; its answer goes to `out`, whole.
@@ -119,9 +127,7 @@ CommandLineResult runSubcommand(const cli::Subcommands& subcommands,
     }
     return {CommandLineOutcome::ExitError, kFileErrorStatus};
   }
-  errno = 0;
-  out << answer.str() << std::flush;
-  if (!out) throw console::OutputFailed(errno != 0 ? errno : EIO);
+  writeChecked(out, answer.str());
   return {CommandLineOutcome::ExitOk, 0};
 }
 
@@ -179,16 +185,16 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
   if (canonOption->count() > 0) canonFile = canonText;
 
   if (help && command == nullptr) {
-    out << kUsage;
+    writeChecked(out, kUsage);
     return {CommandLineOutcome::ExitOk, 0};
   }
   settings.canon = canon::locateCanon(canon::canonPlaces(canonFile, executable));
   if (version) {
-    out << versionText(settings.canon);
+    writeChecked(out, versionText(settings.canon));
     return {CommandLineOutcome::ExitOk, 0};
   }
   if (command == subcommands.help && subcommands.arguments.topic.empty()) {
-    out << kUsage;  // umbrarium help
+    writeChecked(out, kUsage);  // umbrarium help
     return {CommandLineOutcome::ExitOk, 0};
   }
   if (command != nullptr) {
