@@ -202,8 +202,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
     return runSubcommand(subcommands, settings, out, err);
   }
   if (canonFile && !settings.canon.found) {
-    err << kProgramName << ": File not found: the canon file "
-        << console::printableUtf8(canon::placesText({settings.canon.path})) << " does not exist\n";
+    err << kProgramName << ": "
+        << console::printableUtf8(canon::CanonFileMissing(settings.canon.path).detail()) << "\n";
     return {CommandLineOutcome::ExitError, kFileErrorStatus};
   }
   return {CommandLineOutcome::Continue, 0};

@@ -102,9 +102,9 @@ void checkInstalledProgram(const fs::path& prefix, const fs::path& program) {
   const CommandRun missing = runIn(empty.path(), run + " --canon nowhere.txt", "0\n");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "umbrarium: File not found: the canon file " +
-                             (fs::canonical(empty.path()) / "nowhere.txt").string() +
-                             " does not exist\n");
+  EXPECT_EQ(missing.err, "umbrarium: File not found: nowhere.txt in " +
+                             fs::canonical(empty.path()).string() +
+                             " (No such file or directory)\n");
 
   const CommandRun unknown = runIn(empty.path(), run + " --colour");
   EXPECT_EQ(unknown.status, 2);
