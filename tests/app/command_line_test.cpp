@@ -140,6 +140,21 @@ TEST_F(CommandLineTest, VersionTellsTheCanonsEclipsesOrWhereItWasLookedFor) {
                             "Ephemeris (JPL DE431), in " +
                             (folder_.path() / "mine.txt").string() + "\n");
 
+  // A file whose lines are not canon lines, or that has none, is not taken
+  // for a canon of 0 eclipses; one that cannot be read says so.
+  std::ofstream("passwd", std::ios::binary) << "root:x:0:0:root:/root:/bin/bash\n";
+  std::ofstream("mixed.txt", std::ios::binary) << " 2007  8 28  1\r\nroot:x:0:0\r\n";
+  std::ofstream("empty.txt", std::ios::binary) << "\r\n";
+  fs::create_directory("folder");
+  for (const char* file : {"passwd", "mixed.txt", "empty.txt", "folder/"}) {
+    parsed = parse({"--canon", file, "--version"});
+    EXPECT_EQ(parsed.result.outcome, CommandLineOutcome::ExitOk) << file;
+    EXPECT_EQ(parsed.out, std::string("umbrarium ") + UMBRARIUM_VERSION_TEXT + "\nCanon: " +
+                              (folder_.path() / file).string() +
+                              (file == std::string("folder/") ? " cannot be read\n"
+                                                              : " is not a canon file\n"));
+  }
+
   parsed = parse({"--version"}, folder_.path() / "bin/umbrarium");
   EXPECT_EQ(parsed.result.outcome, CommandLineOutcome::ExitOk);
   EXPECT_EQ(parsed.out, std::string("umbrarium ") + UMBRARIUM_VERSION_TEXT +
