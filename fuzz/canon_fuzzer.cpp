@@ -2,7 +2,8 @@
 // options take it: judged by year and kind, parsed, its instants found, its
 // row of the list of all eclipses laid out, its Saros member taken, and its
 // drawing computed and drawn on a small raster and on the braille grid (a
-// crafted line can put the drawing's coordinates anywhere).
+// crafted line can put the drawing's coordinates anywhere). --version's
+// summary of the file counts every line, as a canon line or another.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "canon/canon_file.h"
+#include "canon/canon_location.h"
 #include "canon/delta_t.h"
 #include "sky/instants.h"
 #include "canon/record.h"
@@ -34,16 +36,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string path = "/proc/self/fd/" + std::to_string(memory);
   umbrarium::canon::CanonFile file;
+  long lineCount = 0;
+  bool readWhole = false;
   try {
     file.open(path);
     while (!file.atEnd()) {
       const std::string line = file.readLine();
+      ++lineCount;
       if (line.size() > umbrarium::canon::kMaxCanonLineBytes) __builtin_trap();
       const double year = umbrarium::canon::canonLineYear(line);
       static_cast<void>(umbrarium::canon::canonLineKind(line));
       static_cast<void>(umbrarium::saros::sarosMemberOfLine(line));
       const umbrarium::canon::EclipseRecord record = umbrarium::canon::parseEclipseRecord(line);
       if (record.year != year) __builtin_trap();
+      // A line judged a canon line holds the date and kind the parser reads.
+      if (umbrarium::canon::isCanonLine(line) &&
+          (record.month < 1 || record.month > 12 || record.day < 1 || record.day > 31 ||
+           record.kind < 1 || record.kind > 4)) {
+        __builtin_trap();
+      }
       static_cast<void>(umbrarium::sky::eclipseInstants(record));
       const double deltaT = umbrarium::canon::deltaTSeconds(record.year, record.month);
       static_cast<void>(umbrarium::lists::allEclipsesLine(record, deltaT));
@@ -52,9 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       static_cast<void>(umbrarium::graphics::rasterise(picture, 64, 48));
       static_cast<void>(umbrarium::graphics::braillePicture(picture, 16, 6));
     }
+    readWhole = true;
   } catch (const umbrarium::canon::CanonFileError&) {
   }
   file.close();
+  const auto summary = umbrarium::canon::summarizeCanon(path);
+  if (readWhole && summary && summary->eclipseCount + summary->otherLineCount != lineCount) {
+    __builtin_trap();
+  }
   ::close(memory);
   return 0;
 }

@@ -11,7 +11,7 @@ if [[ ${1:-} != run ]]; then
   packages+=(libgtest-dev libbenchmark-dev tmux libswe-dev swe-basic-data swe-standard-data
     console-setup-linux)
   packages+=(clang libclang-rt-14-dev)  # scripts/test.sh --clang; libFuzzer for scripts/fuzz.sh
-  packages+=(dpkg-dev file groff-base)  # the Debian package (dpkg-shlibdeps) and the man page check
+  packages+=(dpkg-dev file groff-base lintian)  # the Debian package (dpkg-shlibdeps, lintian), the man page
   packages+=(python3-icalendar khal)    # calendar files read by a real parser and a calendar program
 fi
 

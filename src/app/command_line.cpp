@@ -97,6 +97,14 @@ std::string parseProblem(const CLI::ParseError& error) {
   return text;
 }
 
+// Writes `text` to `out` and flushes it. A failed write throws OutputFailed
+// with the system's reason (EPIPE for a reader that stopped early).
+void writeChecked(std::ostream& out, const std::string& text) {
+  errno = 0;
+  out << text << std::flush;
+  if (!out) throw console::OutputFailed(errno != 0 ? errno : EIO);
+}
+
 }  // namespace
 
 // Runs the subcommand that was given; its answer goes to `out`, whole.
@@ -120,9 +128,7 @@ CommandLineResult runSubcommand(const cli::Subcommands& subcommands,
     }
     return {CommandLineOutcome::ExitError, kFileErrorStatus};
   }
-  errno = 0;
-  out << answer.str() << std::flush;
-  if (!out) throw console::OutputFailed(errno != 0 ? errno : EIO);
+  writeChecked(out, answer.str());
   return {CommandLineOutcome::ExitOk, 0};
 }
 
@@ -139,6 +145,9 @@ std::string versionText(const canon::CanonLocation& canon) {
   const std::string file = console::printableUtf8(canon::placesText({canon.path}));
   const auto summary = canon::summarizeCanon(canon.path);
   if (!summary) return text + "Canon: " + file + " cannot be read\n";
+  if (summary->eclipseCount == 0 || summary->otherLineCount > 0) {
+    return text + "Canon: " + file + " is not a canon file\n";
+  }
   return text + "Canon: " + std::to_string(summary->eclipseCount) + " eclipses from " +
          yearText(summary->firstYear) + " to " + yearText(summary->lastYear) +
          ", computed with the " + kCanonEphemeris + ", in " + file + "\n";
@@ -180,16 +189,16 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
   if (canonOption->count() > 0) canonFile = canonText;
 
   if (help && command == nullptr) {
-    out << kUsage;
+    writeChecked(out, kUsage);
     return {CommandLineOutcome::ExitOk, 0};
   }
   settings.canon = canon::locateCanon(canon::canonPlaces(canonFile, executable));
   if (version) {
-    out << versionText(settings.canon);
+    writeChecked(out, versionText(settings.canon));
     return {CommandLineOutcome::ExitOk, 0};
   }
   if (command == subcommands.help && subcommands.arguments.topic.empty()) {
-    out << kUsage;  // umbrarium help
+    writeChecked(out, kUsage);  // umbrarium help
     return {CommandLineOutcome::ExitOk, 0};
   }
   if (command != nullptr) {
@@ -197,8 +206,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
     return runSubcommand(subcommands, settings, out, err);
   }
   if (canonFile && !settings.canon.found) {
-    err << kProgramName << ": File not found: the canon file "
-        << console::printableUtf8(canon::placesText({settings.canon.path})) << " does not exist\n";
+    err << kProgramName << ": "
+        << console::printableUtf8(canon::CanonFileMissing(settings.canon.path).detail()) << "\n";
     return {CommandLineOutcome::ExitError, kFileErrorStatus};
   }
   return {CommandLineOutcome::Continue, 0};

@@ -34,11 +34,13 @@ inline constexpr int kUsageErrorStatus = 2;
 
 // Parses `arguments` (the program name left out). --help writes the usage to
 // `out`; --version writes the name, the version and a line on the canon to
-// `out`; an unknown option, a missing FILE or an argument that is not an
-// option writes what is wrong and the usage to `err` (status 2); a --canon
-// FILE that does not exist is reported on `err` (status 1). Otherwise the
-// canon is located (from `executable` for the installed copy) into
-// `settings` and the outcome is Continue.
+// `out`; a subcommand writes its answer to `out`; a write to `out` that
+// fails throws console::OutputFailed. An unknown option, a missing FILE or an
+// argument that is not an option writes one line saying what is wrong, and
+// where to find help, to `err` (status 2); a --canon FILE that does not
+// exist is reported on `err` (status 1). Otherwise the canon is located
+// (from `executable` for the installed copy) into `settings` and the outcome
+// is Continue.
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
                                    const std::optional<std::filesystem::path>& executable,
                                    ProgramSettings& settings, std::ostream& out, std::ostream& err);

@@ -21,13 +21,13 @@ bool isBlankLine(const std::string& line) {
   return line.find_first_not_of(" \t\r") == std::string::npos;
 }
 
-// The folder a path is looked for in, as an absolute path when it can be had.
-std::string folderOf(const std::filesystem::path& path) {
+// The file as it was given, and for a relative path the folder it is taken
+// from: "TENEBRA.TXT in /home/me/eclipses", "/home/me/eclipses/" as given.
+std::string shownPath(const std::filesystem::path& path) {
+  if (path.is_absolute()) return path.string();
   std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error) absolute = path;
-  std::filesystem::path folder = absolute.parent_path();
-  return folder.empty() ? std::string(".") : folder.string();
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? path.string() : path.string() + " in " + folder.string();
 }
 
 CanonFileError unreadable(const std::filesystem::path& path, int error) {
@@ -38,8 +38,7 @@ CanonFileError unreadable(const std::filesystem::path& path, int error) {
 
 CanonFileError::CanonFileError(std::filesystem::path path, std::string reason)
     : CanonFileError("Cannot read the canon file " + path.string() + " (" + reason + ")",
-                     "Cannot read the canon file " + path.filename().string() + " in " +
-                         folderOf(path) + " (" + reason + ")",
+                     "Cannot read the canon file " + shownPath(path) + " (" + reason + ")",
                      path, reason) {}
 
 CanonFileError::CanonFileError(const std::string& screenText, std::string detail,
@@ -51,8 +50,7 @@ CanonFileError::CanonFileError(const std::string& screenText, std::string detail
 
 CanonFileMissing::CanonFileMissing(std::filesystem::path path)
     : CanonFileError("File not found",
-                     "File not found: " + path.filename().string() + " in " + folderOf(path) +
-                         " (" + std::strerror(ENOENT) + ")",
+                     "File not found: " + shownPath(path) + " (" + std::strerror(ENOENT) + ")",
                      path, std::strerror(ENOENT)) {}
 
 CanonFile::~CanonFile() {

@@ -19,9 +19,9 @@ inline constexpr const char* kCanonFileName = "TENEBRA.TXT";
 inline constexpr std::size_t kMaxCanonLineBytes = 1024;
 
 // The canon file cannot be opened or read. what() is the text shown on the
-// screen; detail() is the line for standard error, with the file, the folder
-// it was looked for in and the system's reason (strerror, or "not a regular
-// file").
+// screen; detail() is the line for standard error, with the file as it was
+// given, the folder it was looked for in when it was given as a relative
+// path, and the system's reason (strerror, or "not a regular file").
 class CanonFileError : public std::runtime_error {
  public:
   // "Cannot read the canon file TENEBRA.TXT (Permission denied)"

@@ -63,6 +63,10 @@ std::optional<CanonSummary> summarizeCanon(const fs::path& path) {
     while (!file.atEnd()) {
       const std::string line = file.readLine();
       if (line.find_first_not_of(" \t") == std::string::npos) continue;
+      if (!isCanonLine(line)) {
+        ++summary.otherLineCount;
+        continue;
+      }
       const double year = canonLineYear(line);
       if (summary.eclipseCount == 0) summary.firstYear = year;
       summary.lastYear = year;

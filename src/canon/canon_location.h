@@ -43,12 +43,14 @@ std::optional<std::filesystem::path> runningExecutable();
 // The places as the user reads them: absolute, separated by commas.
 std::string placesText(const std::vector<std::filesystem::path>& places);
 
-// What --version tells of a canon file: its eclipses (lines holding more than
-// blanks) and the years of the first and the last.
+// What --version tells of a canon file: its eclipses (its canon lines) and
+// the years of the first and the last, and how many of its lines that hold
+// more than blanks are not canon lines (isCanonLine).
 struct CanonSummary {
   long eclipseCount = 0;
   double firstYear = 0;
   double lastYear = 0;
+  long otherLineCount = 0;
 };
 // The summary of the file at `path`; none when it cannot be read.
 std::optional<CanonSummary> summarizeCanon(const std::filesystem::path& path);

@@ -140,6 +140,21 @@ TEST_F(CommandLineTest, VersionTellsTheCanonsEclipsesOrWhereItWasLookedFor) {
                             "Ephemeris (JPL DE431), in " +
                             (folder_.path() / "mine.txt").string() + "\n");
 
+  // A file whose lines are not canon lines, or that has none, is not taken
+  // for a canon of 0 eclipses; one that cannot be read says so.
+  std::ofstream("passwd", std::ios::binary) << "root:x:0:0:root:/root:/bin/bash\n";
+  std::ofstream("mixed.txt", std::ios::binary) << " 2007  8 28  1\r\nroot:x:0:0\r\n";
+  std::ofstream("empty.txt", std::ios::binary) << "\r\n";
+  fs::create_directory("folder");
+  for (const char* file : {"passwd", "mixed.txt", "empty.txt", "folder/"}) {
+    parsed = parse({"--canon", file, "--version"});
+    EXPECT_EQ(parsed.result.outcome, CommandLineOutcome::ExitOk) << file;
+    EXPECT_EQ(parsed.out, std::string("umbrarium ") + UMBRARIUM_VERSION_TEXT + "\nCanon: " +
+                              (folder_.path() / file).string() +
+                              (file == std::string("folder/") ? " cannot be read\n"
+                                                              : " is not a canon file\n"));
+  }
+
   parsed = parse({"--version"}, folder_.path() / "bin/umbrarium");
   EXPECT_EQ(parsed.result.outcome, CommandLineOutcome::ExitOk);
   EXPECT_EQ(parsed.out, std::string("umbrarium ") + UMBRARIUM_VERSION_TEXT +
@@ -164,8 +179,35 @@ TEST_F(CommandLineTest, TheCanonGivenIsTheOneUsedAndAMissingOneStopsWithStatus1)
   parsed = parse({"--canon", "missing.txt"});
   EXPECT_EQ(parsed.result.outcome, CommandLineOutcome::ExitError);
   EXPECT_EQ(parsed.result.exitStatus, 1);
-  EXPECT_EQ(parsed.err, "umbrarium: File not found: the canon file " +
-                            (folder_.path() / "missing.txt").string() + " does not exist\n");
+  EXPECT_EQ(parsed.err, "umbrarium: File not found: missing.txt in " + folder_.path().string() +
+                            " (No such file or directory)\n");
+}
+
+// What cannot be read as the canon is named as it was given (with the
+// folder a relative path is taken from), whatever its form.
+TEST_F(CommandLineTest, ACanonThatCannotBeReadIsNamedAsGiven) {
+  fs::create_directories("eclipses/data");
+  const std::string here = folder_.path().string();
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"--canon", "eclipses/data/", "list", "2007"},
+       "Cannot read the canon file eclipses/data/ in " + here + " (Is a directory)"},
+      {{"--canon", here + "/eclipses/data/", "show", "2007-08-28"},
+       "Cannot read the canon file " + here + "/eclipses/data/ (Is a directory)"},
+      {{"--canon", "eclipses/none.txt"},
+       "File not found: eclipses/none.txt in " + here + " (No such file or directory)"},
+      {{"--canon", here + "/eclipses/none.txt"},
+       "File not found: " + here + "/eclipses/none.txt (No such file or directory)"},
+  };
+  for (const auto& c : cases) {
+    const Parsed parsed = parse(c.arguments);
+    EXPECT_EQ(parsed.result.outcome, CommandLineOutcome::ExitError) << c.message;
+    EXPECT_EQ(parsed.result.exitStatus, 1) << c.message;
+    EXPECT_EQ(parsed.out, "");
+    EXPECT_EQ(parsed.err, "umbrarium: " + c.message + "\n");
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The program as installed by `cmake --install` and as unpacked from its
 // Debian package: run from an empty folder far from the build, it finds its
-// canon beside its bin/ folder; its bash completion completes; and its
-// manual page is clean roff that documents every option and output field.
+// canon beside its bin/ folder; its bash completion completes; its manual
+// page is clean roff that documents every option and output field; and the
+// package is one that lintian passes, with the project's version and licence.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -104,9 +105,9 @@ void checkInstalledProgram(const fs::path& prefix, const fs::path& program) {
   const CommandRun missing = runIn(empty.path(), run + " --canon nowhere.txt", "0\n");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "umbrarium: File not found: the canon file " +
-                             (fs::canonical(empty.path()) / "nowhere.txt").string() +
-                             " does not exist\n");
+  EXPECT_EQ(missing.err, "umbrarium: File not found: nowhere.txt in " +
+                             fs::canonical(empty.path()).string() +
+                             " (No such file or directory)\n");
 
   const CommandRun unknown = runIn(empty.path(), run + " --colour");
   EXPECT_EQ(unknown.status, 2);
@@ -130,8 +131,9 @@ TEST(InstalledLayout, RunsFromAnyFolderWithItsOwnCanon) {
   const CommandRun install = installInto(prefix.path());
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   for (const char* file :
-       {"bin/umbrarium", "share/umbrarium/TENEBRA.TXT", "share/man/man1/umbrarium.1",
-        "share/doc/umbrarium/README.md", kCompletionFile}) {
+       {"bin/umbrarium", "share/umbrarium/TENEBRA.TXT", "share/man/man1/umbrarium.1.gz",
+        "share/doc/umbrarium/README.md", "share/doc/umbrarium/copyright",
+        "share/doc/umbrarium/changelog.gz", kCompletionFile}) {
     EXPECT_TRUE(fs::is_regular_file(prefix.path() / file)) << file;
   }
   checkInstalledProgram(prefix.path(), prefix.path() / "bin/umbrarium");
@@ -173,27 +175,37 @@ TEST(InstalledLayout, BashCompletesTheCommandLine) {
   }
 }
 
+// The Debian package of this build, made by `cpack -G DEB` in `folder`;
+// empty (with the test failed) when none was made.
+fs::path buildPackage(const fs::path& folder) {
+  const CommandRun pack = runIn(folder, quoted(CPACK_COMMAND) + " -G DEB --config " +
+                                            quoted((kBuild / "CPackConfig.cmake").string()) +
+                                            " -B " + quoted(folder.string()));
+  EXPECT_EQ(pack.status, 0) << pack.out << pack.err;
+  fs::path package;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() == ".deb") package = entry.path();
+  }
+  EXPECT_FALSE(package.empty()) << pack.out;
+  return package;
+}
+
 TEST(DebianPackage, UnpacksToAProgramThatFindsItsCanon) {
   for (const char* command : {"dpkg-deb", "dpkg-shlibdeps"}) {
     if (!haveCommand(command)) GTEST_SKIP() << command << " is not installed (scripts/deps.sh)";
   }
   WorkFolder work("umbrarium-package", WorkFolder::Current::Stay);
-  const CommandRun pack = runIn(work.path(), quoted(CPACK_COMMAND) + " -G DEB --config " +
-                                                 quoted((kBuild / "CPackConfig.cmake").string()) +
-                                                 " -B " + quoted(work.path().string()));
-  ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
-  fs::path package;
-  for (const auto& entry : fs::directory_iterator(work.path())) {
-    if (entry.path().extension() == ".deb") package = entry.path();
-  }
-  ASSERT_FALSE(package.empty()) << pack.out;
+  const fs::path package = buildPackage(work.path());
+  ASSERT_FALSE(package.empty());
   EXPECT_EQ(package.filename().string().rfind("umbrarium_" UMBRARIUM_VERSION_TEXT "_", 0), 0u)
       << package;
 
   const CommandRun contents = runIn(work.path(), "dpkg-deb -c " + quoted(package.string()));
   for (const char* path :
        {"./usr/bin/umbrarium", "./usr/share/umbrarium/TENEBRA.TXT",
-        "./usr/share/man/man1/umbrarium.1", "./usr/share/bash-completion/completions/umbrarium"}) {
+        "./usr/share/man/man1/umbrarium.1.gz", "./usr/share/doc/umbrarium/copyright",
+        "./usr/share/doc/umbrarium/changelog.gz",
+        "./usr/share/bash-completion/completions/umbrarium"}) {
     EXPECT_NE(contents.out.find(std::string(path) + "\n"), std::string::npos) << path << " not in\n"
                                                                               << contents.out;
   }
@@ -211,6 +223,64 @@ TEST(DebianPackage, UnpacksToAProgramThatFindsItsCanon) {
   const CommandRun unpack = runIn(work.path(), "dpkg-deb -x " + quoted(package.string()) + " root");
   ASSERT_EQ(unpack.status, 0) << unpack.err;
   checkInstalledProgram(root / "usr", root / "usr/bin/umbrarium");
+}
+
+// Debian's own checker finds no error and no warning in the package (notes
+// and pedantic remarks are let be; the package's overrides name the two
+// that do not apply).
+TEST(DebianPackage, IsLintianClean) {
+  for (const char* command : {"dpkg-deb", "dpkg-shlibdeps", "lintian"}) {
+    if (!haveCommand(command)) GTEST_SKIP() << command << " is not installed (scripts/deps.sh)";
+  }
+  WorkFolder work("umbrarium-lintian", WorkFolder::Current::Stay);
+  const fs::path package = buildPackage(work.path());
+  ASSERT_FALSE(package.empty());
+  const CommandRun lint =
+      runIn(work.path(), "lintian --fail-on error,warning " + quoted(package.string()));
+  std::istringstream lines(lint.out);
+  int complaints = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) {
+      ADD_FAILURE() << line;
+      ++complaints;
+    }
+  }
+  // lintian's status: 0 when clean, 1 when it could not check, 2 on an error
+  // or a warning.
+  EXPECT_EQ(lint.status, 0) << lint.out << lint.err;
+  EXPECT_EQ(complaints, 0) << lint.out;
+}
+
+// The one version, project(VERSION), in the manual page's header and the
+// newest entry of the changelog; the copyright file's licence of the project
+// is the text of LICENSE.
+TEST(DebianPackage, CarriesTheVersionAndTheLicence) {
+  const std::string page = readBytes(kBuild / "packaging/umbrarium.1");
+  const std::string header = page.substr(0, page.find('\n'));
+  EXPECT_EQ(header.rfind(".TH UMBRARIUM 1 ", 0), 0u) << header;
+  EXPECT_NE(header.find(" \"umbrarium " UMBRARIUM_VERSION_TEXT "\" "), std::string::npos) << header;
+  const std::string changelog = readBytes(kSource / "packaging/changelog");
+  EXPECT_EQ(changelog.rfind("umbrarium (" UMBRARIUM_VERSION_TEXT ") ", 0), 0u) << changelog;
+
+  // LICENSE after its title and copyright line, against the copyright
+  // file's Expat paragraph unfolded (" ." is an empty line).
+  const std::string licence = readBytes(kSource / "LICENSE");
+  const std::size_t permission = licence.find("Permission is hereby granted");
+  ASSERT_NE(permission, std::string::npos);
+  EXPECT_NE(licence.find("Copyright (c) 2026 The Umbrarium project\n"), std::string::npos);
+  const std::string copyright = readBytes(kSource / "packaging/copyright");
+  // The stand-alone paragraph of the licence, after a blank line.
+  const std::string heading = "\n\nLicense: Expat\n";
+  const std::size_t start = copyright.find(heading);
+  ASSERT_NE(start, std::string::npos) << copyright;
+  std::istringstream paragraph(copyright.substr(start + heading.size()));
+  std::string unfolded;
+  for (std::string line; std::getline(paragraph, line) && !line.empty();) {
+    unfolded += (line == " ." ? "" : line.substr(1)) + "\n";
+  }
+  EXPECT_EQ(unfolded, licence.substr(permission));
+  EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026 The Umbrarium project\nLicense: Expat\n"),
+            std::string::npos);
 }
 
 // The README's run command on a tree that has never been built: it says that
@@ -251,32 +321,17 @@ TEST(ManualPage, IsCleanRoff) {
   WorkFolder work("umbrarium-man", WorkFolder::Current::Stay);
   const CommandRun lint =
       runIn(work.path(),
-            "groff -man -Tutf8 -ww -z " + quoted((kSource / "packaging/umbrarium.1").string()));
+            "groff -man -Tutf8 -ww -z " + quoted((kBuild / "packaging/umbrarium.1").string()));
   EXPECT_EQ(lint.status, 0);
   EXPECT_EQ(lint.err, "");
   // Every option of --help and of the subcommands' help is documented.
-  const std::string page = readBytes(kSource / "packaging/umbrarium.1");
-  for (const char* option : {"\\-\\-canon",
-                             "\\-\\-help",
-                             "\\-\\-version",
-                             "NO_COLOR",
-                             "TERM",
-                             "\\-\\-format",
-                             "\\-\\-time",
-                             "\\-\\-umbral",
-                             "\\-\\-delta\\-t",
-                             "\\-\\-lat",
-                             "\\-\\-lon",
-                             "\\-\\-place",
-                             "\\-\\-all",
-                             ".B umbrarium list",
-                             ".B umbrarium show",
-                             ".B umbrarium visible",
-                             ".B umbrarium saros",
-                             ".B umbrarium help",
-                             ".B umbrarium places",
-                             "\\-\\-count",
-                             ".SH PLACES"}) {
+  const std::string page = readBytes(kBuild / "packaging/umbrarium.1");
+  for (const char* option :
+       {"\\-\\-canon", "\\-\\-help", "\\-\\-version", "NO_COLOR", "TERM", "\\-\\-format",
+        "\\-\\-time", "\\-\\-umbral", "\\-\\-delta\\-t", "\\-\\-lat", "\\-\\-lon", "\\-\\-place",
+        "\\-\\-all", "\\-\\-tz", "\\-\\-count", "\\-\\-from", ".B umbrarium list",
+        ".B umbrarium show", ".B umbrarium visible", ".B umbrarium next", ".B umbrarium saros",
+        ".B umbrarium help", ".B umbrarium places", ".SH PLACES"}) {
     EXPECT_NE(page.find(option), std::string::npos) << option;
   }
 }
@@ -306,7 +361,7 @@ TEST(ManualPage, DocumentsEveryOutputField) {
   collect(nlohmann::json::parse(visibleJson));
   EXPECT_TRUE(members.count("rise_set") == 1 && members.count("radii") == 1) << visibleJson;
 
-  const std::string page = readBytes(kSource / "packaging/umbrarium.1");
+  const std::string page = readBytes(kBuild / "packaging/umbrarium.1");
   const std::size_t start = page.find(".SH OUTPUT FIELDS");
   ASSERT_NE(start, std::string::npos);
   const std::string section = page.substr(start, page.find("\n.SH ", start) - start);
