@@ -279,12 +279,22 @@ LocalClock clockArgument(const SubcommandArguments& arguments, const PlaceArgume
   return zoneNamed(text);
 }
 
+// The canon file at `canonPath`, opened, its first line checked: another
+// file would read as a canon without eclipses.
+void openCanon(canon::CanonFile& canonFile, const std::filesystem::path& canonPath) {
+  canonFile.open(canonPath);
+  if (canonFile.atEnd() || !canon::isCanonLine(canonFile.readLine())) {
+    throw QueryFailed(canonPath.string() + " is not a canon file");
+  }
+  canonFile.open(canonPath);
+}
+
 std::vector<canon::EclipseRecord> recordsOfPeriod(const std::filesystem::path& canonPath,
                                                   double firstYear, double lastYear,
                                                   bool umbralOnly) {
   std::vector<canon::EclipseRecord> records;
   canon::CanonFile canonFile;
-  canonFile.open(canonPath);
+  openCanon(canonFile, canonPath);
   canon::scanPeriod(canonFile, firstYear, lastYear, umbralOnly,
                     [&](const canon::EclipseRecord& record) { records.push_back(record); });
   return records;
@@ -420,7 +430,7 @@ void runNext(const SubcommandArguments& arguments, const std::filesystem::path& 
   // the next day) to the end of the canon, until `count` are found.
   std::vector<EclipseReport> reports;
   canon::CanonFile canonFile;
-  canonFile.open(canonPath);
+  openCanon(canonFile, canonPath);
   canon::scanPeriod(canonFile, from.year - 1, canon::kLastCanonYear, arguments.umbralOnly,
                     [&](const canon::EclipseRecord& record) {
                       if (reports.size() >= static_cast<std::size_t>(count)) return;

@@ -154,6 +154,17 @@ TEST_F(CommandLineTest, VersionTellsTheCanonsEclipsesOrWhereItWasLookedFor) {
                               (file == std::string("folder/") ? " cannot be read\n"
                                                               : " is not a canon file\n"));
   }
+  // Nor do the subcommands answer from such a file as from a canon without
+  // eclipses.
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"list", "2007"}, {"next", "--place", "39"}}) {
+    std::vector<std::string> arguments = {"--canon", "passwd"};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    parsed = parse(arguments);
+    EXPECT_EQ(parsed.result.exitStatus, 1) << command.front();
+    EXPECT_EQ(parsed.out, "") << command.front();
+    EXPECT_EQ(parsed.err, "umbrarium: passwd is not a canon file\n") << command.front();
+  }
 
   parsed = parse({"--version"}, folder_.path() / "bin/umbrarium");
   EXPECT_EQ(parsed.result.outcome, CommandLineOutcome::ExitOk);
