@@ -50,6 +50,8 @@ void addHorizonTerms(EclipseReport& report, const canon::EclipseRecord& record,
                      const sky::ObserverTerms& terms, const JulianDayOf& julianDayOf) {
   if (found.empty()) return;
   std::vector<double> times, heights;
+  times.reserve(found.size());
+  heights.reserve(found.size());
   for (std::size_t i = 0; i < found.size(); ++i) {
     times.push_back(found[i].t);
     heights.push_back(sky::moonHeightOverHorizonDegrees(moons[i], longitudeWest, terms));
@@ -134,6 +136,7 @@ EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSec
   report.instants.reserve(found.size());
   std::size_t judged = 0, judgedAbove = 0;
   std::vector<sky::MoonAtInstant> moons;
+  if (observer) moons.reserve(found.size());
   for (const FoundInstant& instant : found) {
     InstantReport entry;
     entry.name = instant.name;

@@ -391,6 +391,7 @@ std::string formatTable(const std::vector<EclipseReport>& reports, ReportKind ki
                         const ReportHeading& heading) {
   const bool visible = kind == ReportKind::Visible;
   std::string text;
+  text.reserve(256 + reports.size() * (visible ? 240 : 90));
   if (!heading.title.empty()) text += heading.title + "\n";
   text += clockLine(reports, kind, heading.clock);
   const std::size_t cellWidth = visible ? 11 : 6;
