@@ -135,8 +135,10 @@ std::string descriptionOf(const EclipseReport& report, const ReportHeading& head
 std::string uidOf(const EclipseReport& report, const ReportHeading& heading) {
   std::string uid = isoDate({report.year, report.month, report.day});
   if (heading.place) {
-    uid += "_" + degreesText(heading.place->latitude, 4) + "_" +
-           degreesText(heading.place->longitudeEast, 4);
+    uid += '_';
+    uid += degreesText(heading.place->latitude, 4);
+    uid += '_';
+    uid += degreesText(heading.place->longitudeEast, 4);
   }
   return uid + "@umbrarium";
 }
