@@ -39,17 +39,12 @@ std::string calendarInstant(double julianDayUniversal, const EclipseReport& repo
   return text;
 }
 
+// "Total lunar eclipse", "Penumbral lunar eclipse": the kind's name as a title.
 std::string kindTitle(int kind) {
-  switch (kind) {
-    case 1:
-      return "Total lunar eclipse";
-    case 2:
-      return "Partial lunar eclipse";
-    case 3:
-      return "Total penumbral lunar eclipse";
-    default:
-      return "Penumbral lunar eclipse";
-  }
+  std::string title(kindName(kind));
+  if (!title.empty()) title.front() = static_cast<char>(title.front() - 'a' + 'A');
+  title += " lunar eclipse";
+  return title;
 }
 
 std::string summaryOf(const EclipseReport& report) {
