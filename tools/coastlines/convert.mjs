@@ -16,7 +16,8 @@
 //   change of longitude (east positive) and of latitude (north positive) from
 //   the line's previous point, in hundredths of a degree; the first point's
 //   change is from (0, 0).
-import { readFileSync, writeFileSync, renameSync, unlinkSync } from "node:fs";
+import { readFileSync } from "node:fs";
+import { writeFileAside } from "../write_file_aside.mjs";
 
 const [, , sourcePath, targetPath] = process.argv;
 if (!sourcePath || !targetPath) {
@@ -131,16 +132,5 @@ for (const line of lines) {
   pointCount += line.length;
 }
 
-// Written to the side, then renamed into place.
-const temporaryPath = `${targetPath}.tmp-${process.pid}`;
-try {
-  writeFileSync(temporaryPath, Buffer.from(bytes));
-  renameSync(temporaryPath, targetPath);
-} catch (error) {
-  try {
-    unlinkSync(temporaryPath);
-  } catch {}
-  console.error(`${targetPath}: ${error.message}`);
-  process.exit(1);
-}
+writeFileAside(targetPath, bytes);
 console.log(`${targetPath}: ${lines.length} lines, ${pointCount} points, ${bytes.length} bytes`);

@@ -46,7 +46,8 @@
 //     its population
 //     the index of its zone
 import { createRequire } from "node:module";
-import { readFileSync, writeFileSync, renameSync, unlinkSync, openSync, readSync, closeSync } from "node:fs";
+import { readFileSync, openSync, readSync, closeSync } from "node:fs";
+import { writeFileAside } from "../write_file_aside.mjs";
 import { join, resolve } from "node:path";
 
 const [, , sourceFolder, targetPath, zoneFolder = "/usr/share/zoneinfo"] = process.argv;
@@ -212,18 +213,7 @@ for (const record of records) {
   unsigned(zones.index.get(record.zone));
 }
 
-// Written to the side, then renamed into place.
-const temporaryPath = `${targetPath}.tmp-${process.pid}`;
-try {
-  writeFileSync(temporaryPath, Buffer.from(bytes));
-  renameSync(temporaryPath, targetPath);
-} catch (error) {
-  try {
-    unlinkSync(temporaryPath);
-  } catch {}
-  console.error(`${targetPath}: ${error.message}`);
-  process.exit(1);
-}
+writeFileAside(targetPath, bytes);
 const capitals = records.filter((record) => record.capital);
 const smallCapitals = capitals.filter((record) => record.population < kMinimumPopulation);
 const withoutDivision = records.filter((record) => !record.division).length;
