@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "canon/calendar.h"
 #include "eclipse/coastlines.h"
 #include "eclipse/drawing.h"
 #include "graphics/picture.h"
+#include "sky/instants.h"
 #include "sky/visibility.h"
 
 namespace umbrarium::eclipse {
@@ -19,36 +22,82 @@ namespace {
 using sky::EclipseVisibility;
 using sky::GeoPoint;
 
-constexpr int kGridColor = 1;
-constexpr int kGridLabelColor = 8;
+constexpr int kGridColor = 9;
+constexpr int kGridLabelColor = 7;
 constexpr int kCoastColor = 2;
-constexpr int kHorizonColor = 12;
-constexpr int kSubLunarColor = 14;
+constexpr int kUmbralColor = 12;     // the curves of the umbral contacts and the maximum
+constexpr int kPenumbralColor = 13;  // the curves of the penumbral contacts
+constexpr int kSubLunarColor = 6;  // brown: it stands on white
 constexpr int kLabelColor = 14;  // as the drawing's date and magnitude
+constexpr int kLegendColor = 7;
 
 constexpr double kGridStep = 30;         // degrees
 constexpr double kGridDotStep = 2;       // degrees between the dots of the grid
 constexpr double kEdgeInset = 0.25;      // degrees: under half a pixel of the 640-pixel map
 constexpr double kSubLunarRadius = 2.5;  // degrees of the marker's circle
 constexpr double kMapLatitude = 90;      // the map's band, degrees either side of the equator
+constexpr double kMapHalfWidth = 180;    // degrees either side of the centre
+constexpr double kMinimumHalfHeight = 135;  // the band and 45 degrees above and below it
 
-// The label grid: 80 columns of 4.5 degrees, 30 rows of 9 degrees.
-constexpr double kCellWidth = (kMapRight - kMapLeft) / graphics::kLabelColumns;
-constexpr double kCellHeight = (kMapTop - kMapBottom) / graphics::kLabelRows;
-
-int columnOf(double longitudeEast) {
-  return std::clamp(static_cast<int>(std::floor((longitudeEast - kMapLeft) / kCellWidth)) + 1, 1,
-                    graphics::kLabelColumns);
+// Longitudes from -180 up to but not including 180 (degrees).
+double wrapLongitude(double degrees) {
+  return std::fmod(std::fmod(degrees + 180.0, 360.0) + 360.0, 360.0) - 180.0;
 }
 
-int rowOf(double latitude) {
-  return std::clamp(static_cast<int>(std::floor((kMapTop - latitude) / kCellHeight)) + 1, 1,
-                    graphics::kLabelRows);
-}
+// The cells of the label grid in the map's world coordinates (degrees).
+struct LabelGrid {
+  explicit LabelGrid(const MapFrame& frame)
+      : frame(frame),
+        cellWidth(2 * frame.halfWidth / graphics::kLabelColumns),
+        cellHeight(2 * frame.halfHeight / graphics::kLabelRows) {}
+
+  int columnOf(double x) const {
+    return std::clamp(static_cast<int>(std::floor((x + frame.halfWidth) / cellWidth)) + 1, 1,
+                      graphics::kLabelColumns);
+  }
+  int rowOf(double latitude) const {
+    return std::clamp(static_cast<int>(std::floor((frame.halfHeight - latitude) / cellHeight)) + 1,
+                      1, graphics::kLabelRows);
+  }
+  double left(int column) const { return -frame.halfWidth + (column - 1) * cellWidth; }
+  double top(int row) const { return frame.halfHeight - (row - 1) * cellHeight; }
+  double middleOfRow(int row) const { return top(row) - cellHeight / 2; }
+
+  // The rows of the layout: the band's first and last, and those above and
+  // under it.
+  int bandTop() const { return rowOf(kMapLatitude - cellHeight / 2); }
+  int bandBottom() const { return rowOf(-kMapLatitude + cellHeight / 2); }
+  int titleRow() const { return bandTop() - 4; }
+  int timesRow() const { return bandTop() - 2; }
+  int longitudeRow() const { return bandBottom() + 1; }
+  int firstLegendRow() const { return bandBottom() + 2; }
+  int curveLegendRow() const { return bandBottom() + 3; }
+  int lastLegendRow() const { return bandBottom() + 5; }
+  // The row just under the equator.
+  int equatorRow() const { return rowOf(-cellHeight / 2); }
+  // The columns where the legend's two halves begin: the map's left edge
+  // and its middle.
+  int leftColumn() const { return columnOf(-kMapHalfWidth + cellWidth / 2); }
+  int middleColumn() const { return columnOf(cellWidth / 2); }
+
+  MapFrame frame;
+  double cellWidth, cellHeight;
+};
 
 std::string degreesText(int degrees, char positive, char negative) {
-  if (degrees == 0) return "0";
+  if (degrees == 0 || degrees == 180) return std::to_string(degrees);
   return std::to_string(std::abs(degrees)) + (degrees > 0 ? positive : negative);
+}
+
+// A line of longitudes east of Greenwich and latitudes in the map's x, cut
+// where it crosses the map's edges.
+std::vector<std::vector<GeoPoint>> onMap(const MapFrame& frame, const std::vector<GeoPoint>& line) {
+  std::vector<GeoPoint> shifted;
+  shifted.reserve(line.size());
+  for (const GeoPoint& point : line) {
+    shifted.push_back({mapX(frame, point.longitudeEast), point.latitude});
+  }
+  return sky::cutAtAntimeridian(shifted);
 }
 
 void drawPolyline(graphics::Picture& picture, const std::vector<GeoPoint>& line, int color,
@@ -59,24 +108,32 @@ void drawPolyline(graphics::Picture& picture, const std::vector<GeoPoint>& line,
   }
 }
 
+// A swatch of the legend: two cells of the label grid filled with a shade.
+struct Swatch {
+  int row, column, color;
+};
+
 // The shading asks for colours row by row: the arcs of a parallel are worked
 // out once per latitude asked.
 class VisibilityShade {
  public:
   VisibilityShade(const canon::EclipseRecord& record, double deltaT,
-                  const std::vector<double>& instants)
-      : moons_(sky::moonAtInstants(record, deltaT, instants)) {}
+                  const std::vector<double>& instants, const LabelGrid& grid,
+                  std::vector<Swatch> swatches)
+      : moons_(sky::moonAtInstants(record, deltaT, instants)),
+        grid_(grid),
+        swatches_(std::move(swatches)) {}
 
-  int colorAt(double longitudeEast, double latitude) {
-    if (std::fabs(latitude) > kMapLatitude || longitudeEast < kMapLeft ||
-        longitudeEast > kMapRight) {
-      return 0;
+  int colorAt(double x, double latitude) {
+    if (std::fabs(latitude) > kMapLatitude || x < -kMapHalfWidth || x > kMapHalfWidth) {
+      return swatchAt(x, latitude);
     }
     if (!parallel_ || latitude != latitude_) {
       parallel_ = sky::parallelVisibility(moons_, latitude);
       latitude_ = latitude;
     }
-    switch (sky::visibilityOnParallel(*parallel_, longitudeEast)) {
+    switch (sky::visibilityOnParallel(
+        *parallel_, wrapLongitude(x + grid_.frame.centreLongitudeEast))) {
       case EclipseVisibility::Whole:
         return kWholeColor;
       case EclipseVisibility::Partly:
@@ -88,7 +145,19 @@ class VisibilityShade {
   }
 
  private:
+  int swatchAt(double x, double y) const {
+    for (const Swatch& swatch : swatches_) {
+      if (y <= grid_.top(swatch.row) && y > grid_.top(swatch.row + 1) &&
+          x >= grid_.left(swatch.column) && x < grid_.left(swatch.column + 2)) {
+        return swatch.color;
+      }
+    }
+    return 0;
+  }
+
   std::vector<sky::MoonAtInstant> moons_;
+  LabelGrid grid_;
+  std::vector<Swatch> swatches_;
   std::optional<sky::ParallelVisibility> parallel_;
   double latitude_ = 0;
 };
@@ -102,59 +171,80 @@ void drawGridLine(graphics::Picture& picture, double x1, double y1, double x2, d
   }
 }
 
-void drawGrid(graphics::Picture& picture) {
-  // The right edge drawn just inside the window, on its last pixel column.
-  for (double longitude = kMapLeft; longitude <= kMapRight; longitude += kGridStep) {
-    const double x = std::min(longitude, kMapRight - kEdgeInset);
-    drawGridLine(picture, x, -kMapLatitude, x, kMapLatitude);
+// The meridians every 30 degrees of longitude east of Greenwich and the
+// map's two edges, the parallels every 30 degrees, and their labels.
+void drawGrid(graphics::Picture& picture, const LabelGrid& grid) {
+  const double rightEdge = kMapHalfWidth - kEdgeInset;  // on the last pixel column at 640
+  drawGridLine(picture, -kMapHalfWidth, -kMapLatitude, -kMapHalfWidth, kMapLatitude);
+  drawGridLine(picture, rightEdge, -kMapLatitude, rightEdge, kMapLatitude);
+  for (int longitude = -150; longitude <= 180; longitude += static_cast<int>(kGridStep)) {
+    const double x = mapX(grid.frame, longitude);
+    if (std::fabs(x) < kMapHalfWidth - 1) {
+      drawGridLine(picture, x, -kMapLatitude, x, kMapLatitude);
+    }
+    // Under the map, centred on the meridian, away from the edges.
+    const std::string text = degreesText(longitude, 'E', 'W');
+    if (std::fabs(x) > kMapHalfWidth - 3 * grid.cellWidth) continue;
+    const int column = grid.columnOf(x) - static_cast<int>(text.size() - 1) / 2;
+    picture.drawText(grid.longitudeRow(), column, text, kGridLabelColor);
   }
   for (double latitude = -kMapLatitude; latitude <= kMapLatitude; latitude += kGridStep) {
-    drawGridLine(picture, kMapLeft, latitude, kMapRight - kEdgeInset, latitude);
+    drawGridLine(picture, -kMapHalfWidth, latitude, rightEdge, latitude);
   }
-  // Longitudes under the map, centred on their meridians; latitudes at the
-  // left edge, on the row of their parallels.
-  const int longitudeRow = rowOf(-kMapLatitude) + 1;
-  for (int longitude = -150; longitude <= 150; longitude += static_cast<int>(kGridStep)) {
-    const std::string text = degreesText(longitude, 'E', 'W');
-    const int column = columnOf(longitude) - static_cast<int>(text.size() - 1) / 2;
-    picture.drawText(longitudeRow, column, text, kGridLabelColor);
-  }
+  // Latitudes on the row of their parallels, left of the map where the
+  // picture leaves room, else just inside its left edge.
   for (int latitude = -60; latitude <= 60; latitude += static_cast<int>(kGridStep)) {
-    picture.drawText(rowOf(latitude), 1, degreesText(latitude, 'N', 'S'), kGridLabelColor);
+    const std::string text = degreesText(latitude, 'N', 'S');
+    const int inside = grid.leftColumn();
+    const int outside = inside - static_cast<int>(text.size()) - 1;
+    picture.drawText(grid.rowOf(latitude), outside >= 1 ? outside : inside, text,
+                     kGridLabelColor);
   }
 }
 
+// A horizon curve: the instant, its name as the data screen gives it, its
+// colour and the row on which its names stand. Each curve has a row of its
+// own about the equator, so that close curves keep their names apart.
 struct CurveOfInstant {
   std::string_view name;
   double t;
-  double labelLatitude;  // the parallel on which the name stands
+  int color;
+  int rowFromEquator;
+  std::string timeText;
 };
 
-// The horizon curves: each contact's, or the maximum's alone. The names of
-// the first and third contacts stand a row above the equator, those of the
-// second and fourth a row below, so that close curves keep their names apart.
-std::vector<CurveOfInstant> curvesOf(const EclipseCircumstances& circumstances) {
-  const double above = kCellHeight, below = -kCellHeight;
+// The curves in the order of their instants: P1, T1, T2, T3, T4, P4, with
+// the maximum's in place of the umbral contacts for an eclipse without them.
+std::vector<CurveOfInstant> curvesOf(const canon::EclipseRecord& record,
+                                     const EclipseCircumstances& circumstances, double deltaT) {
+  const sky::EclipseInstants instants = sky::eclipseInstants(record);
   std::vector<CurveOfInstant> curves;
-  const auto add = [&](const ContactInstant& instant, std::string_view name, double latitude) {
-    if (instant.found) curves.push_back({name, instant.t, latitude});
+  const auto addPenumbral = [&](const sky::Contact& contact, std::string_view name, int row) {
+    if (!contact.found) return;
+    curves.push_back({name, contact.t, kPenumbralColor, row,
+                      canon::formatHoursMinutes(canon::instantTimeOfDay(record, contact.t, deltaT))});
   };
-  add(circumstances.firstContact, "T1", above);
-  add(circumstances.totalityBegins, "T2", below);
-  add(circumstances.totalityEnds, "T3", above);
-  add(circumstances.lastContact, "T4", below);
-  if (curves.empty()) add(circumstances.maximum, "Max", above);
+  const auto add = [&](const ContactInstant& instant, std::string_view name, int row) {
+    if (instant.found) curves.push_back({name, instant.t, kUmbralColor, row, instant.timeText});
+  };
+  addPenumbral(instants.p1, "P1", -4);
+  add(circumstances.firstContact, "T1", -3);
+  add(circumstances.totalityBegins, "T2", -1);
+  add(circumstances.totalityEnds, "T3", 0);
+  add(circumstances.lastContact, "T4", 1);
+  if (!circumstances.firstContact.found) add(circumstances.maximum, "Max", -1);
+  addPenumbral(instants.p4, "P4", 2);
   return curves;
 }
 
-// Where each curve crosses the parallel of its name, east or west of the
-// curve's own sub-lunar point (degrees of longitude, east positive).
+// Where a curve (in the map's x) crosses a parallel, east and west of the
+// curve's own sub-lunar point: the setting and the rising side.
 struct Crossings {
   std::optional<double> east, west;
 };
 
 Crossings crossingsOf(const std::vector<std::vector<GeoPoint>>& pieces, double latitude,
-                      double subLunarLongitude) {
+                      double subLunarX) {
   Crossings crossings;
   for (const std::vector<GeoPoint>& piece : pieces) {
     for (std::size_t i = 1; i < piece.size(); ++i) {
@@ -164,15 +254,105 @@ Crossings crossingsOf(const std::vector<std::vector<GeoPoint>>& pieces, double l
         continue;
       }
       const double fraction = (latitude - a.latitude) / (b.latitude - a.latitude);
-      const double longitude = a.longitudeEast + fraction * (b.longitudeEast - a.longitudeEast);
-      const double offset = std::fmod(longitude - subLunarLongitude + 540.0, 360.0) - 180.0;
-      (offset > 0 ? crossings.east : crossings.west) = longitude;
+      const double x = a.longitudeEast + fraction * (b.longitudeEast - a.longitudeEast);
+      (wrapLongitude(x - subLunarX) > 0 ? crossings.east : crossings.west) = x;
     }
   }
   return crossings;
 }
 
+// The curve's name just east of each of its crossings, within the map.
+void nameCurve(graphics::Picture& picture, const LabelGrid& grid, const CurveOfInstant& curve,
+               const Crossings& crossings) {
+  const int row = grid.equatorRow() + curve.rowFromEquator;
+  const int lastColumn = grid.columnOf(kMapHalfWidth - grid.cellWidth / 2);
+  for (const std::optional<double>& where : {crossings.west, crossings.east}) {
+    if (!where) continue;
+    const int column = std::min(grid.columnOf(*where) + 1,
+                                lastColumn + 1 - static_cast<int>(curve.name.size()));
+    picture.drawText(row, column, curve.name, curve.color);
+  }
+}
+
+// Above the map: the date and the time of the maximum and the kind; the
+// contact times in the curves' colours.
+void drawHeading(graphics::Picture& picture, const LabelGrid& grid,
+                 const canon::EclipseRecord& record, const EclipseCircumstances& circumstances,
+                 const std::vector<CurveOfInstant>& curves) {
+  const int left = grid.leftColumn();
+  const int right = grid.columnOf(kMapHalfWidth - grid.cellWidth / 2);
+  picture.drawText(grid.titleRow(), left, maximumDateLabel(circumstances), kLabelColor);
+  if (circumstances.maximum.found) {
+    const std::string maximum = "Max " + circumstances.maximum.timeText + " UT";
+    picture.drawText(grid.titleRow(), grid.middleColumn() - static_cast<int>(maximum.size()) / 2,
+                     maximum, kLabelColor);
+  }
+  const std::string kind = kindText(record.kind);
+  picture.drawText(grid.titleRow(), right + 1 - static_cast<int>(kind.size()), kind, kLabelColor);
+
+  int column = left;
+  picture.drawText(grid.timesRow(), column, "UT", kLegendColor);
+  column += 4;
+  for (const CurveOfInstant& curve : curves) {
+    if (curve.name == "Max") continue;
+    picture.drawText(grid.timesRow(), column, std::string(curve.name) + " " + curve.timeText,
+                     curve.color);
+    column += 12;
+  }
+}
+
+// Under the map: the shades, the curves and the marker, each named.
+void drawLegend(graphics::Picture& picture, const LabelGrid& grid, bool umbral) {
+  const int left = grid.leftColumn(), middle = grid.middleColumn();
+  const int first = grid.firstLegendRow(), last = grid.lastLegendRow();
+  picture.drawText(first, left + 3, kWholeLegend, kLegendColor);
+  picture.drawText(first, middle + 3, kPartlyLegend, kLegendColor);
+  picture.drawText(last, left + 3, kNoneLegend, kLegendColor);
+
+  // The curves: a short stroke in each colour and its names.
+  const int curveRow = grid.curveLegendRow();
+  const double y = grid.middleOfRow(curveRow);
+  const auto stroke = [&](int column, int color) {
+    picture.drawLine(grid.left(column) + grid.cellWidth / 4, y,
+                     grid.left(column + 2) - grid.cellWidth / 4, y, color, graphics::kBodies);
+  };
+  stroke(left, kUmbralColor);
+  picture.drawText(curveRow, left + 3,
+                   umbral ? "T1 to T4: Moon touches the umbra" : "Max: maximum of the eclipse",
+                   kLegendColor);
+  stroke(middle, kPenumbralColor);
+  picture.drawText(curveRow, middle + 3, "P1, P4: Moon touches the penumbra", kLegendColor);
+
+  // The marker, as on the map.
+  const double x = grid.left(middle) + grid.cellWidth;
+  const double markerY = grid.middleOfRow(last);
+  picture.drawCircle(x, markerY, kSubLunarRadius, kSubLunarColor, graphics::kBodies);
+  picture.drawPoint(x, markerY, kSubLunarColor, graphics::kBodies);
+  picture.drawText(last, middle + 3, kMarkerLegend, kLegendColor);
+}
+
 }  // namespace
+
+MapFrame mapFrame(double centreLongitudeEast, double widthOverHeight) {
+  MapFrame frame;
+  frame.centreLongitudeEast =
+      std::isfinite(centreLongitudeEast) ? wrapLongitude(centreLongitudeEast) : 0;
+  if (!(widthOverHeight > 0) || !std::isfinite(widthOverHeight)) widthOverHeight = 4.0 / 3.0;
+  frame.halfHeight = std::max(kMinimumHalfHeight, kMapHalfWidth / widthOverHeight);
+  frame.halfWidth = frame.halfHeight * widthOverHeight;
+  return frame;
+}
+
+double mapX(const MapFrame& frame, double longitudeEast) {
+  return wrapLongitude(longitudeEast - frame.centreLongitudeEast);
+}
+
+double mapCentreLongitude(const canon::EclipseRecord& record,
+                          const EclipseCircumstances& circumstances, double deltaT) {
+  const double longitude =
+      sky::subLunarPoint(sky::moonAtInstant(record, deltaT, circumstances.tMax)).longitudeEast;
+  return std::isfinite(longitude) ? longitude : 0;
+}
 
 std::vector<double> visibilityInstants(const EclipseCircumstances& circumstances) {
   std::vector<double> instants;
@@ -185,55 +365,54 @@ std::vector<double> visibilityInstants(const EclipseCircumstances& circumstances
 }
 
 graphics::Picture worldMapPicture(const canon::EclipseRecord& record,
-                                  const EclipseCircumstances& circumstances, double deltaT) {
+                                  const EclipseCircumstances& circumstances, double deltaT,
+                                  double widthOverHeight) {
+  const MapFrame frame =
+      mapFrame(mapCentreLongitude(record, circumstances, deltaT), widthOverHeight);
+  const LabelGrid grid(frame);
   graphics::Picture picture;
-  picture.setWorldWindow(kMapLeft, kMapBottom, kMapRight, kMapTop);
+  picture.setWorldWindow(-frame.halfWidth, -frame.halfHeight, frame.halfWidth, frame.halfHeight);
 
-  auto shade = std::make_shared<VisibilityShade>(record, deltaT, visibilityInstants(circumstances));
+  const int left = grid.leftColumn(), middle = grid.middleColumn();
+  std::vector<Swatch> swatches = {{grid.firstLegendRow(), left, kWholeColor},
+                                  {grid.firstLegendRow(), middle, kPartlyColor},
+                                  {grid.lastLegendRow(), left, kNoneColor}};
+  auto shade = std::make_shared<VisibilityShade>(record, deltaT, visibilityInstants(circumstances),
+                                                 grid, std::move(swatches));
   picture.shade([shade](double x, double y) { return shade->colorAt(x, y); });
 
-  drawGrid(picture);
+  drawGrid(picture, grid);
   for (const CoastLine& line : coastlines()) {
-    drawPolyline(picture, line, kCoastColor, graphics::kOutlines);
+    for (const std::vector<GeoPoint>& piece : onMap(frame, line)) {
+      drawPolyline(picture, piece, kCoastColor, graphics::kOutlines);
+    }
   }
 
-  // Every name on the same side of its curve's sub-lunar point: the side
-  // where the first curve's name stands nearer the middle of the map.
-  std::optional<bool> eastSide;
-  for (const CurveOfInstant& curve : curvesOf(circumstances)) {
+  const std::vector<CurveOfInstant> curves = curvesOf(record, circumstances, deltaT);
+  for (const CurveOfInstant& curve : curves) {
     const sky::MoonAtInstant moon = sky::moonAtInstant(record, deltaT, curve.t);
-    const std::vector<std::vector<GeoPoint>> pieces = sky::horizonCurve(moon);
+    std::vector<std::vector<GeoPoint>> pieces;
+    for (const std::vector<GeoPoint>& piece : sky::horizonCurve(moon)) {
+      for (std::vector<GeoPoint>& part : onMap(frame, piece)) pieces.push_back(std::move(part));
+    }
     for (const std::vector<GeoPoint>& piece : pieces) {
-      drawPolyline(picture, piece, kHorizonColor, graphics::kBodies);
+      drawPolyline(picture, piece, curve.color, graphics::kBodies);
     }
-    const Crossings crossings =
-        crossingsOf(pieces, curve.labelLatitude, sky::subLunarPoint(moon).longitudeEast);
-    if (!eastSide && crossings.east && crossings.west) {
-      eastSide = std::fabs(*crossings.east) < std::fabs(*crossings.west);
-    }
-    const std::optional<double> where = eastSide.value_or(true)
-                                            ? (crossings.east ? crossings.east : crossings.west)
-                                            : (crossings.west ? crossings.west : crossings.east);
-    if (!where) continue;
-    // Just east of the curve, within the map.
-    const int column = std::min(columnOf(*where) + 1,
-                                graphics::kLabelColumns + 1 - static_cast<int>(curve.name.size()));
-    picture.drawText(rowOf(curve.labelLatitude), column, curve.name, kHorizonColor);
+    const double row = grid.equatorRow() + curve.rowFromEquator;
+    nameCurve(picture, grid, curve,
+              crossingsOf(pieces, grid.middleOfRow(static_cast<int>(row)),
+                          mapX(frame, sky::subLunarPoint(moon).longitudeEast)));
   }
 
   const GeoPoint under = sky::subLunarPoint(sky::moonAtInstant(record, deltaT, circumstances.tMax));
   if (std::isfinite(under.longitudeEast) && std::isfinite(under.latitude)) {
-    picture.drawCircle(under.longitudeEast, under.latitude, kSubLunarRadius, kSubLunarColor,
-                       graphics::kBodies);
-    picture.drawPoint(under.longitudeEast, under.latitude, kSubLunarColor, graphics::kBodies);
+    const double x = mapX(frame, under.longitudeEast);
+    picture.drawCircle(x, under.latitude, kSubLunarRadius, kSubLunarColor, graphics::kBodies);
+    picture.drawPoint(x, under.latitude, kSubLunarColor, graphics::kBodies);
   }
 
-  // The date of the maximum where the drawing has it, the kind where the
-  // drawing has the magnitude (moved left as far as a longer text needs).
-  picture.drawText(2, 1, maximumDateLabel(circumstances), kLabelColor);
-  const std::string kind = kindText(record.kind);
-  picture.drawText(2, std::min(63, graphics::kLabelColumns + 1 - static_cast<int>(kind.size())),
-                   kind, kLabelColor);
+  drawHeading(picture, grid, record, circumstances, curves);
+  drawLegend(picture, grid, circumstances.firstContact.found);
   return picture;
 }
 

@@ -89,7 +89,10 @@ class DotCanvas {
                                                    pictureRows_ / kLabelRows)) +
                       1;
       if (row > cells_.rows) continue;
+      // Moved left as far as it needs to end within the row, where it can.
+      const int length = static_cast<int>(label.text.size());
       int column = offset_ + 1 + (label.column - 1) * dotsWide_ / kLabelColumns / dotColumns_;
+      column = std::max(1, std::min(column, cells_.columns + 1 - length));
       for (char character : label.text) {
         if (column > cells_.columns) break;
         PictureCell& target = cells_.cells[static_cast<std::size_t>(row - 1) *
@@ -97,6 +100,7 @@ class DotCanvas {
                                            static_cast<std::size_t>(column - 1)];
         target.character = cellCharacter(character);
         target.color = label.color;
+        target.background = 0;  // on a black ground, as in the pixel pictures
         ++column;
       }
     }
@@ -201,6 +205,7 @@ CellPicture braillePicture(const Picture& picture, int columns, int rows) {
       cell.character = static_cast<char32_t>(0x2800 + bits);
       cell.color =
           static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+      if (cell.background != 0) cell.color = colorShownOn(cell.color, cell.background);
     }
   }
   canvas.writeLabels();
@@ -218,6 +223,7 @@ CellPicture strokePicture(const Picture& picture, int columns, int rows) {
       PictureCell& cell = canvas.cell(row, column);
       cell.character = static_cast<char32_t>(dot->shape);
       cell.color = dot->color;
+      if (cell.background != 0) cell.color = colorShownOn(cell.color, cell.background);
     }
   }
   canvas.writeLabels();

@@ -32,10 +32,12 @@ struct CellPicture {
 // 64 columns by 24 rows centred in 80. Lines, circles and points are drawn
 // on the dots (a point that would touch another point is left out, so a
 // ring of points stays dotted); each cell takes the colour of the element of
-// the highest priority among its dots (the latest one among equals); a
-// shade gives the cells their background. A label is written as characters
-// on the row and from the column that lie under its cell of the label grid,
-// over whatever dots were there.
+// the highest priority among its dots (the latest one among equals), or on
+// a shaded cell the colour that shows there (colorShownOn); a shade gives
+// the cells their background. A label is written as characters on a black
+// ground, on the row and from the column that lie under its cell of the
+// label grid (moved left where it would pass the last column), over
+// whatever dots were there.
 CellPicture braillePicture(const Picture& picture, int columns = 80, int rows = 24);
 
 // The picture for a terminal without braille glyphs (the Linux console):

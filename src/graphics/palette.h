@@ -20,6 +20,19 @@ extern const std::array<Rgb, 16> kPalette;
 // not a colour); values outside are clamped first.
 int paletteColor(int color);
 
+// The contrast ratio of two palette colours, 1 to 21: the lighter one's
+// relative luminance plus 0.05 over the darker one's plus 0.05 (sRGB, as in
+// WCAG 2).
+double contrastRatio(int color, int other);
+
+// The least a coloured dot needs against its cell's background to show.
+inline constexpr double kLeastDotContrast = 2.0;
+
+// A colour that shows on `background`: `color` itself when its contrast
+// reaches kLeastDotContrast, else the first that does of its bright or dark
+// partner (the colour 8 apart), black and white, else the best of them.
+int colorShownOn(int color, int background);
+
 // The SGR foreground number of a palette colour: 30 to 37, or 90 to 97 for
 // the bright ones (the palette counts blue as 1 and red as 4, the terminal
 // the other way round). Adding 10 gives the background number.

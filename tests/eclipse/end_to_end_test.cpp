@@ -92,8 +92,9 @@ TEST(EndToEnd, PipedWorldMapShowsItsLabelsOnly) {
   std::size_t at = 0;
   for (const char* label :
        {"      After the drawing is completed, press the Enter key to continue\n", " 2007 Aug 28",
-        "Total eclipse\n", "60N\n", "T3", "T1\n", "0\n", "T4", "T2\n", "30S\n", "60S\n",
-        "X - Exit (return to main menu)"}) {
+        "Max 10:37 UT", "Total eclipse\n", "UT  P1 07:54    T1 08:51", "P4 13:21\n", "60N\n",
+        "30N", "P1", "P1\n", "T1", "T1\n", "T2", "T2\n", "0 ", "T3", "T3\n", "T4", "T4\n", "P4",
+        "P4\n", "30S\n", "60S\n", "X - Exit (return to main menu)"}) {
     const std::size_t found = after.find(label, at);
     ASSERT_NE(found, std::string::npos) << label << " after " << after.substr(at);
     at = found;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,29 +65,32 @@ struct MapOfEclipse {
       : record(r),
         deltaT(std::floor(canon::deltaTSeconds(r.year, r.month) + 0.5)),
         circumstances(computeCircumstances(r, deltaT)),
+        frame(mapFrame(mapCentreLongitude(r, circumstances, deltaT))),
         picture(worldMapPicture(r, circumstances, deltaT)) {}
 
   // The pixel of a `width` x `height` picture that holds the place, and its
-  // centre in the map's world coordinates.
+  // centre in the map's world coordinates (x east of the map's middle) and
+  // as a place on the Earth.
   struct Pixel {
     int column, row;
-    GeoPoint centre;
+    GeoPoint world, centre;
   };
-  static Pixel pixelOf(GeoPoint place, int width, int height) {
+  Pixel pixelOf(GeoPoint place, int width, int height) const {
+    const MapFrame f = mapFrame(frame.centreLongitudeEast,
+                                static_cast<double>(width) / static_cast<double>(height));
     const int column = static_cast<int>(
-        std::floor((place.longitudeEast - kMapLeft) / (kMapRight - kMapLeft) * width));
+        std::floor((mapX(f, place.longitudeEast) + f.halfWidth) / (2 * f.halfWidth) * width));
     const int row =
-        static_cast<int>(std::floor((kMapTop - place.latitude) / (kMapTop - kMapBottom) * height));
-    return {column,
-            row,
-            {kMapLeft + (column + 0.5) * (kMapRight - kMapLeft) / width,
-             kMapTop - (row + 0.5) * (kMapTop - kMapBottom) / height}};
+        static_cast<int>(std::floor((f.halfHeight - place.latitude) / (2 * f.halfHeight) * height));
+    const GeoPoint world{-f.halfWidth + (column + 0.5) * 2 * f.halfWidth / width,
+                         f.halfHeight - (row + 0.5) * 2 * f.halfHeight / height};
+    return {column, row, world, {world.longitudeEast + f.centreLongitudeEast, world.latitude}};
   }
 
   // The verdict that the map's shading shows at the pixel of the place.
   EclipseVisibility verdictAt(GeoPoint place, int width, int height) const {
     const Pixel pixel = pixelOf(place, width, height);
-    const int color = shade().colorAt(pixel.centre.longitudeEast, pixel.centre.latitude);
+    const int color = shade().colorAt(pixel.world.longitudeEast, pixel.world.latitude);
     EXPECT_TRUE(color == kWholeColor || color == kPartlyColor || color == kNoneColor) << color;
     return color == kWholeColor    ? EclipseVisibility::Whole
            : color == kPartlyColor ? EclipseVisibility::Partly
@@ -103,6 +107,7 @@ struct MapOfEclipse {
   canon::EclipseRecord record;
   double deltaT;
   EclipseCircumstances circumstances;
+  MapFrame frame;
   graphics::Picture picture;
 };
 
@@ -169,7 +174,7 @@ TEST(WorldMap, VerdictAtEachPlaceAgreesWithOptionTwo) {
         const EclipseVisibility shown = map.verdictAt(where, width, height);
         ++compared;
         if (shown == expected) continue;
-        const MapOfEclipse::Pixel pixel = MapOfEclipse::pixelOf(where, width, height);
+        const MapOfEclipse::Pixel pixel = map.pixelOf(where, width, height);
         if (horizonBetween(map, place, pixel.centre)) {
           ++eitherWay;
           continue;
@@ -248,6 +253,61 @@ TEST(WorldMap, TotalEclipseOf2000January21) {
                                         });
 }
 
+// Pacific eclipses, whose whole-visibility region a map centred on
+// Greenwich cuts in two, and a penumbral one: the region stands whole in the
+// middle of the map (one run of pixels along the sub-lunar point's
+// parallel, clear of both edges), and every contact's curve is named at both
+// ends, its time in the heading.
+TEST(WorldMap, CentredOnTheMoonWithEveryCurveNamedAtBothEnds) {
+  struct Case {
+    int year, month, day;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {{2022, 11, 8, {"P1", "T1", "T2", "T3", "T4", "P4"}},
+                        {2007, 8, 28, {"P1", "T1", "T2", "T3", "T4", "P4"}},
+                        {2008, 8, 16, {"P1", "T1", "T4", "P4"}},
+                        {2020, 1, 10, {"P1", "Max", "P4"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
+    const MapOfEclipse map(recordOfDate(c.year, c.month, c.day));
+    const int width = 1280, height = 960;
+    const GeoPoint under =
+        sky::subLunarPoint(sky::moonAtInstant(map.record, map.deltaT, map.circumstances.tMax));
+    const MapOfEclipse::Pixel centre = map.pixelOf(under, width, height);
+    EXPECT_NEAR(centre.column, width / 2, 1);
+    const MapOfEclipse::Pixel west = map.pixelOf({map.frame.centreLongitudeEast - 179.9, 0}, width,
+                                                 height);
+    const MapOfEclipse::Pixel east = map.pixelOf({map.frame.centreLongitudeEast + 179.9, 0}, width,
+                                                 height);
+    // Along the parallel, within the map: whole, then not whole, with no
+    // second stretch of whole (labels and lines only interrupt it).
+    int runs = 0;
+    bool inWhole = false;
+    for (int x = west.column; x <= east.column; ++x) {
+      const int shade = map.shade().colorAt(
+          -map.frame.halfWidth + (x + 0.5) * 2 * map.frame.halfWidth / width, under.latitude);
+      if (shade == kWholeColor && !inWhole) ++runs;
+      inWhole = shade == kWholeColor;
+      if (x == west.column || x == east.column) EXPECT_NE(shade, kWholeColor);
+    }
+    EXPECT_EQ(runs, 1);
+
+    std::map<std::string, int> named;
+    std::string heading;
+    for (const graphics::Label& label : map.picture.labels()) {
+      ++named[label.text];
+      if (label.row == 4) heading += label.text + " ";
+    }
+    for (const std::string& name : c.names) {
+      EXPECT_EQ(named[name], 2) << name;
+      if (name != "Max") EXPECT_NE(heading.find(name + " "), std::string::npos) << heading;
+    }
+    EXPECT_EQ(named.count("T1") + named.count("T2"), c.names.size() == 6   ? 2u
+                                                      : c.names.size() == 4 ? 1u
+                                                                            : 0u);
+  }
+}
+
 // The part of a terminal output from the first `start` to the end of the
 // first `end` after it, both included.
 std::string between(const std::string& output, const std::string& start, const std::string& end) {
@@ -306,33 +366,68 @@ TEST(WorldMap, EachOutputShowsTheMapAtItsOwnSize) {
               kittySize.height, width, height);
   // The shading is there: the whole eclipse over the central Pacific, none
   // of it over Africa.
-  EXPECT_EQ(sixelRaster.pixel(static_cast<int>((-150.0 + 180) / 360 * width),
-                              static_cast<int>((135.0 - 5) / 270 * height)),
-            kWholeColor);
-  EXPECT_EQ(sixelRaster.pixel(static_cast<int>((20.0 + 180) / 360 * width),
-                              static_cast<int>((135.0 - 5) / 270 * height)),
-            kNoneColor);
+  const auto rasterAt = [&](double longitudeEast, double latitude) {
+    const MapOfEclipse::Pixel pixel = map.pixelOf({longitudeEast, latitude}, width, height);
+    return sixelRaster.pixel(pixel.column, pixel.row);
+  };
+  EXPECT_EQ(rasterAt(-150, 5), kWholeColor);
+  EXPECT_EQ(rasterAt(20, 5), kNoneColor);
 
   // The braille picture: 64 columns of 2 dots by 24 rows of 4, centred in 80.
   const graphics::CellPicture cells = graphics::braillePicture(picture, 80, 24);
   EXPECT_EQ(graphics::pictureOutput(picture, graphics::PictureTarget{}),
             graphics::cellPictureText(cells, 1));
   const auto cellOf = [&](double longitudeEast, double latitude) {
-    const int column = 8 + static_cast<int>((longitudeEast + 180) / 360 * 128) / 2 + 1;
-    const int row = static_cast<int>((135 - latitude) / 270 * 96) / 4 + 1;
-    return cells.at(row, column);
+    const MapOfEclipse::Pixel pixel = map.pixelOf({longitudeEast, latitude}, 128, 96);
+    return cells.at(pixel.row / 4 + 1, 8 + pixel.column / 2 + 1);
   };
   EXPECT_EQ(cellOf(-150, 5).background, kWholeColor);
   EXPECT_EQ(cellOf(20, 5).background, kNoneColor);
-  int coastDots = 0;
+  // Every dot shows on its shade: coasts, curves and the grid alike.
+  int coastDots = 0, shadedDots = 0;
   for (const graphics::PictureCell& cell : cells.cells) {
-    coastDots += cell.character > U'\u2800' && cell.character <= U'\u28FF' && cell.color == 2;
+    if (cell.character <= U'\u2800' || cell.character > U'\u28FF') continue;
+    coastDots += cell.color == 2;
+    if (cell.background == 0) continue;
+    ++shadedDots;
+    EXPECT_GE(graphics::contrastRatio(cell.color, cell.background), graphics::kLeastDotContrast)
+        << cell.color << " on " << cell.background;
   }
-  EXPECT_GT(coastDots, 200);
-  std::u32string rowTwo;
-  for (int column = 1; column <= 80; ++column) rowTwo += cells.at(2, column).character;
-  EXPECT_NE(rowTwo.find(U"2007 Aug 28"), std::u32string::npos);
-  EXPECT_NE(rowTwo.find(U"Total eclipse"), std::u32string::npos);
+  EXPECT_GT(coastDots, 150);
+  EXPECT_GT(shadedDots, 500);
+  // The heading and the legend as text, each shade's words beside a cell of
+  // that shade; the labels on a black ground.
+  const auto rowText = [&](int row) {
+    std::string text;
+    for (int column = 1; column <= 80; ++column) {
+      const char32_t c = cells.at(row, column).character;
+      text += c < 128 ? static_cast<char>(c) : '#';
+    }
+    return text;
+  };
+  EXPECT_NE(rowText(2).find("2007 Aug 28"), std::string::npos) << rowText(2);
+  EXPECT_NE(rowText(2).find("Max 10:37 UT"), std::string::npos);
+  EXPECT_NE(rowText(2).find("Total eclipse"), std::string::npos);
+  EXPECT_NE(rowText(3).find("P1 07:54"), std::string::npos) << rowText(3);
+  EXPECT_NE(rowText(3).find("P4 13:21"), std::string::npos) << rowText(3);
+  for (const auto& [words, color] : {std::pair{kWholeLegend, kWholeColor},
+                                     std::pair{kPartlyLegend, kPartlyColor},
+                                     std::pair{kNoneLegend, kNoneColor}}) {
+    bool found = false;
+    for (int row = 21; row <= 24 && !found; ++row) {
+      const std::size_t at = rowText(row).find(words);
+      if (at == std::string::npos) continue;
+      found = true;
+      EXPECT_EQ(cells.at(row, static_cast<int>(at) - 1).background, color) << words;
+      EXPECT_EQ(cells.at(row, static_cast<int>(at) + 1).background, 0) << words;
+    }
+    EXPECT_TRUE(found) << words;
+  }
+  bool marker = false;
+  for (int row = 21; row <= 24; ++row) {
+    marker = marker || rowText(row).find(kMarkerLegend) != std::string::npos;
+  }
+  EXPECT_TRUE(marker);
 }
 
 // A Delta T typed beyond all reason leaves the Moon's place unknown: the map
@@ -343,10 +438,10 @@ TEST(WorldMap, DeltaTBeyondReasonDrawsNoCurve) {
   const double deltaT = std::numeric_limits<double>::infinity();
   const graphics::Picture picture =
       worldMapPicture(record, computeCircumstances(record, deltaT), deltaT);
-  int lines = 0, curveLines = 0;
+  int coastLines = 0, curveLines = 0, circles = 0;
   for (const graphics::Element& element : picture.elements()) {
     if (const auto* line = std::get_if<graphics::Line>(&element)) {
-      ++lines;
+      coastLines += line->priority == graphics::kOutlines;
       curveLines += line->priority == graphics::kBodies;
       EXPECT_TRUE(std::isfinite(line->x1) && std::isfinite(line->y1) && std::isfinite(line->x2) &&
                   std::isfinite(line->y2));
@@ -355,13 +450,15 @@ TEST(WorldMap, DeltaTBeyondReasonDrawsNoCurve) {
       EXPECT_EQ(shade->colorAt(-150, 5), kNoneColor);
       EXPECT_EQ(shade->colorAt(20, 5), kNoneColor);
     }
-    EXPECT_FALSE(std::holds_alternative<graphics::Circle>(element));
+    circles += std::holds_alternative<graphics::Circle>(element);
   }
   std::size_t coastSegments = 0;
   for (const CoastLine& line : coastlines()) coastSegments += line.size() - 1;
-  EXPECT_EQ(static_cast<std::size_t>(lines), coastSegments);
-  EXPECT_EQ(curveLines, 0);
-  EXPECT_EQ(picture.labels().back().text, "Total eclipse");
+  EXPECT_GE(static_cast<std::size_t>(coastLines), coastSegments);
+  // Only the legend's two strokes and its marker.
+  EXPECT_EQ(curveLines, 2);
+  EXPECT_EQ(circles, 1);
+  EXPECT_EQ(picture.labels().back().text, kMarkerLegend);
 }
 
 // Maps of a total, a partial and a penumbral eclipse at 640 x 480 and
