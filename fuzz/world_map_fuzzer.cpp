@@ -13,8 +13,8 @@
 
 #include "canon/delta_t.h"
 #include "canon/record.h"
-#include "eclipse/circumstances.h"
-#include "eclipse/world_map.h"
+#include "pictures/circumstances.h"
+#include "pictures/world_map.h"
 #include "graphics/cells.h"
 #include "graphics/picture.h"
 #include "graphics/raster.h"
@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     numbers.fill(record.moonParallax);
     deltaT = numbers.next();
   }
-  const auto circumstances = umbrarium::eclipse::computeCircumstances(record, deltaT);
+  const auto circumstances = umbrarium::pictures::computeCircumstances(record, deltaT);
   const umbrarium::graphics::Picture picture =
-      umbrarium::eclipse::worldMapPicture(record, circumstances, deltaT);
+      umbrarium::pictures::worldMapPicture(record, circumstances, deltaT);
   for (const umbrarium::graphics::Label& label : picture.labels()) {
     if (label.row < 1 || label.row > umbrarium::graphics::kLabelRows || label.column < 1 ||
         label.column + static_cast<int>(label.text.size()) - 1 >

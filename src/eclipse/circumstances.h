@@ -1,14 +1,9 @@
-// The circumstances of one accepted eclipse: the maximum and the contacts
-// with the umbra in Universal Time with the Moon's position angle at each,
-// the radii at the maximum and the date of the maximum, and the data screen
-// that shows them.
+// The data screen of the accepted eclipse: its circumstances
+// (pictures/circumstances.h) as text.
 #pragma once
 
-#include <cmath>
-#include <cstdint>
-#include <string>
-
 #include "canon/record.h"
+#include "pictures/circumstances.h"
 
 namespace umbrarium::console {
 class Console;
@@ -16,40 +11,11 @@ class Console;
 
 namespace umbrarium::eclipse {
 
-struct ContactInstant {
-  bool found = false;
-  double t = 0;                           // hours from the reference instant (TD)
-  std::string timeText = "-----";         // hh:mm in UT
-  std::string angleText = "---";          // whole degrees, right-aligned in 3
-  double xAtInstant = 0, yAtInstant = 0;  // T1 and T4: x and y of the last pass, degrees
-};
-
-struct EclipseCircumstances {
-  double tMax = 0;                 // hours from the reference instant (TD)
-  double xAtMax = 0, yAtMax = 0;   // degrees, last pass of the maximum's iteration
-  double penumbraRadiusAtMax = 0;  // degrees
-  double umbraRadiusAtMax = 0;
-  double moonRadiusAtMax = 0;
-  double julianDayMax = 0;  // UT
-  double maxDateYear = 0;
-  std::int16_t maxDateMonth = 0;
-  double maxDateDay = 0;
-  ContactInstant maximum, firstContact, totalityBegins, totalityEnds, lastContact;
-};
-
-// The text of an eclipse kind; "Unknown eclipse kind" outside 1 to 4.
-std::string kindText(std::int16_t kind);
-
-// The position angle (sky::positionAngleDegrees) of the Moon's centre at x
-// (degrees, toward the west) and y (degrees, toward the north), rounded to
-// whole degrees (halves to even, so 359.5 and
-// more give 360), right-aligned in 3 characters.
-std::string angleText(double x, double y);
-
-// Maximum and contacts (hours from the reference instant, TD) with their
-// times of day in UT for the given Delta T (seconds), position angles, radii
-// at the maximum (degrees) and the UT date of the maximum.
-EclipseCircumstances computeCircumstances(const canon::EclipseRecord& record, double deltaT);
+using pictures::angleText;
+using pictures::computeCircumstances;
+using pictures::ContactInstant;
+using pictures::EclipseCircumstances;
+using pictures::kindText;
 
 // The data screen: the screen is cleared, the instants, magnitudes, Saros
 // number and radii are shown, ending with 75 underscores in colour 13.

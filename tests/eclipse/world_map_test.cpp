@@ -17,7 +17,7 @@
 #include "sky/instants.h"
 #include "canon/record.h"
 #include "eclipse/circumstances.h"
-#include "eclipse/coastlines.h"
+#include "pictures/coastlines.h"
 #include "graphics/cells.h"
 #include "graphics/output.h"
 #include "graphics/palette.h"
@@ -288,7 +288,9 @@ TEST(WorldMap, CentredOnTheMoonWithEveryCurveNamedAtBothEnds) {
           -map.frame.halfWidth + (x + 0.5) * 2 * map.frame.halfWidth / width, under.latitude);
       if (shade == kWholeColor && !inWhole) ++runs;
       inWhole = shade == kWholeColor;
-      if (x == west.column || x == east.column) EXPECT_NE(shade, kWholeColor);
+      if (x == west.column || x == east.column) {
+        EXPECT_NE(shade, kWholeColor);
+      }
     }
     EXPECT_EQ(runs, 1);
 
@@ -300,7 +302,9 @@ TEST(WorldMap, CentredOnTheMoonWithEveryCurveNamedAtBothEnds) {
     }
     for (const std::string& name : c.names) {
       EXPECT_EQ(named[name], 2) << name;
-      if (name != "Max") EXPECT_NE(heading.find(name + " "), std::string::npos) << heading;
+      if (name != "Max") {
+        EXPECT_NE(heading.find(name + " "), std::string::npos) << heading;
+      }
     }
     EXPECT_EQ(named.count("T1") + named.count("T2"), c.names.size() == 6   ? 2u
                                                       : c.names.size() == 4 ? 1u
@@ -453,7 +457,7 @@ TEST(WorldMap, DeltaTBeyondReasonDrawsNoCurve) {
     circles += std::holds_alternative<graphics::Circle>(element);
   }
   std::size_t coastSegments = 0;
-  for (const CoastLine& line : coastlines()) coastSegments += line.size() - 1;
+  for (const pictures::CoastLine& line : pictures::coastlines()) coastSegments += line.size() - 1;
   EXPECT_GE(static_cast<std::size_t>(coastLines), coastSegments);
   // Only the legend's two strokes and its marker.
   EXPECT_EQ(curveLines, 2);

@@ -8,7 +8,7 @@
 
 #include "sky/visibility.h"
 
-namespace umbrarium::eclipse {
+namespace umbrarium::pictures {
 
 using CoastLine = std::vector<sky::GeoPoint>;
 
@@ -23,4 +23,4 @@ std::vector<CoastLine> decodeCoastlines(std::span<const unsigned char> bytes);
 // The built-in coastlines, decoded once.
 const std::vector<CoastLine>& coastlines();
 
-}  // namespace umbrarium::eclipse
+}  // namespace umbrarium::pictures

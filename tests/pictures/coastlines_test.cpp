@@ -1,5 +1,5 @@
 // The coastline file compiled into the program, and its decoder.
-#include "eclipse/coastlines.h"
+#include "pictures/coastlines.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace umbrarium::eclipse {
+namespace umbrarium::pictures {
 namespace {
 
 std::vector<unsigned char> bytesOf(const std::string& text) {
@@ -95,4 +95,4 @@ TEST(Coastlines, DecoderRefusesBrokenFiles) {
 }
 
 }  // namespace
-}  // namespace umbrarium::eclipse
+}  // namespace umbrarium::pictures

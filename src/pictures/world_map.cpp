@@ -1,0 +1,419 @@
+#include "pictures/world_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "canon/calendar.h"
+#include "pictures/coastlines.h"
+#include "pictures/drawing.h"
+#include "graphics/picture.h"
+#include "sky/instants.h"
+#include "sky/visibility.h"
+
+namespace umbrarium::pictures {
+
+namespace {
+
+using sky::EclipseVisibility;
+using sky::GeoPoint;
+
+constexpr int kGridColor = 9;
+constexpr int kGridLabelColor = 7;
+constexpr int kCoastColor = 2;
+constexpr int kUmbralColor = 12;     // the curves of the umbral contacts and the maximum
+constexpr int kPenumbralColor = 13;  // the curves of the penumbral contacts
+constexpr int kSubLunarColor = 6;  // brown: it stands on white
+constexpr int kLabelColor = 14;  // as the drawing's date and magnitude
+constexpr int kLegendColor = 7;
+
+constexpr double kGridStep = 30;         // degrees
+constexpr double kGridDotStep = 2;       // degrees between the dots of the grid
+constexpr double kEdgeInset = 0.25;      // degrees: under half a pixel of the 640-pixel map
+constexpr double kSubLunarRadius = 2.5;  // degrees of the marker's circle
+constexpr double kMapLatitude = 90;      // the map's band, degrees either side of the equator
+constexpr double kMapHalfWidth = 180;    // degrees either side of the centre
+constexpr double kMinimumHalfHeight = 135;  // the band and 45 degrees above and below it
+
+// Longitudes from -180 up to but not including 180 (degrees).
+double wrapLongitude(double degrees) {
+  return std::fmod(std::fmod(degrees + 180.0, 360.0) + 360.0, 360.0) - 180.0;
+}
+
+// The cells of the label grid in the map's world coordinates (degrees).
+struct LabelGrid {
+  explicit LabelGrid(const MapFrame& frame)
+      : frame(frame),
+        cellWidth(2 * frame.halfWidth / graphics::kLabelColumns),
+        cellHeight(2 * frame.halfHeight / graphics::kLabelRows) {}
+
+  int columnOf(double x) const {
+    return std::clamp(static_cast<int>(std::floor((x + frame.halfWidth) / cellWidth)) + 1, 1,
+                      graphics::kLabelColumns);
+  }
+  int rowOf(double latitude) const {
+    return std::clamp(static_cast<int>(std::floor((frame.halfHeight - latitude) / cellHeight)) + 1,
+                      1, graphics::kLabelRows);
+  }
+  double left(int column) const { return -frame.halfWidth + (column - 1) * cellWidth; }
+  double top(int row) const { return frame.halfHeight - (row - 1) * cellHeight; }
+  double middleOfRow(int row) const { return top(row) - cellHeight / 2; }
+
+  // The rows of the layout: the band's first and last, and those above and
+  // under it.
+  int bandTop() const { return rowOf(kMapLatitude - cellHeight / 2); }
+  int bandBottom() const { return rowOf(-kMapLatitude + cellHeight / 2); }
+  int titleRow() const { return bandTop() - 4; }
+  int timesRow() const { return bandTop() - 2; }
+  int longitudeRow() const { return bandBottom() + 1; }
+  int firstLegendRow() const { return bandBottom() + 2; }
+  int curveLegendRow() const { return bandBottom() + 3; }
+  int lastLegendRow() const { return bandBottom() + 5; }
+  // The row just under the equator.
+  int equatorRow() const { return rowOf(-cellHeight / 2); }
+  // The columns where the legend's two halves begin: the map's left edge
+  // and its middle.
+  int leftColumn() const { return columnOf(-kMapHalfWidth + cellWidth / 2); }
+  int middleColumn() const { return columnOf(cellWidth / 2); }
+
+  MapFrame frame;
+  double cellWidth, cellHeight;
+};
+
+std::string degreesText(int degrees, char positive, char negative) {
+  if (degrees == 0 || degrees == 180) return std::to_string(degrees);
+  return std::to_string(std::abs(degrees)) + (degrees > 0 ? positive : negative);
+}
+
+// A line of longitudes east of Greenwich and latitudes in the map's x, cut
+// where it crosses the map's edges.
+std::vector<std::vector<GeoPoint>> onMap(const MapFrame& frame, const std::vector<GeoPoint>& line) {
+  std::vector<GeoPoint> shifted;
+  shifted.reserve(line.size());
+  for (const GeoPoint& point : line) {
+    shifted.push_back({mapX(frame, point.longitudeEast), point.latitude});
+  }
+  return sky::cutAtAntimeridian(shifted);
+}
+
+void drawPolyline(graphics::Picture& picture, const std::vector<GeoPoint>& line, int color,
+                  int priority) {
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    picture.drawLine(line[i - 1].longitudeEast, line[i - 1].latitude, line[i].longitudeEast,
+                     line[i].latitude, color, priority);
+  }
+}
+
+// A swatch of the legend: two cells of the label grid filled with a shade.
+struct Swatch {
+  int row, column, color;
+};
+
+// The shading asks for colours row by row: the arcs of a parallel are worked
+// out once per latitude asked.
+class VisibilityShade {
+ public:
+  VisibilityShade(const canon::EclipseRecord& record, double deltaT,
+                  const std::vector<double>& instants, const LabelGrid& grid,
+                  std::vector<Swatch> swatches)
+      : moons_(sky::moonAtInstants(record, deltaT, instants)),
+        grid_(grid),
+        swatches_(std::move(swatches)) {}
+
+  int colorAt(double x, double latitude) {
+    if (std::fabs(latitude) > kMapLatitude || x < -kMapHalfWidth || x > kMapHalfWidth) {
+      return swatchAt(x, latitude);
+    }
+    if (!parallel_ || latitude != latitude_) {
+      parallel_ = sky::parallelVisibility(moons_, latitude);
+      latitude_ = latitude;
+    }
+    switch (sky::visibilityOnParallel(
+        *parallel_, wrapLongitude(x + grid_.frame.centreLongitudeEast))) {
+      case EclipseVisibility::Whole:
+        return kWholeColor;
+      case EclipseVisibility::Partly:
+        return kPartlyColor;
+      case EclipseVisibility::None:
+        break;
+    }
+    return kNoneColor;
+  }
+
+ private:
+  int swatchAt(double x, double y) const {
+    for (const Swatch& swatch : swatches_) {
+      if (y <= grid_.top(swatch.row) && y > grid_.top(swatch.row + 1) &&
+          x >= grid_.left(swatch.column) && x < grid_.left(swatch.column + 2)) {
+        return swatch.color;
+      }
+    }
+    return 0;
+  }
+
+  std::vector<sky::MoonAtInstant> moons_;
+  LabelGrid grid_;
+  std::vector<Swatch> swatches_;
+  std::optional<sky::ParallelVisibility> parallel_;
+  double latitude_ = 0;
+};
+
+// A dotted line of the grid from (x1, y1) to (x2, y2), degrees.
+void drawGridLine(graphics::Picture& picture, double x1, double y1, double x2, double y2) {
+  const int steps = static_cast<int>(std::lround(std::hypot(x2 - x1, y2 - y1) / kGridDotStep));
+  for (int k = 0; k <= steps; ++k) {
+    picture.drawPoint(x1 + (x2 - x1) * k / steps, y1 + (y2 - y1) * k / steps, kGridColor,
+                      graphics::kGuides);
+  }
+}
+
+// The meridians every 30 degrees of longitude east of Greenwich and the
+// map's two edges, the parallels every 30 degrees, and their labels.
+void drawGrid(graphics::Picture& picture, const LabelGrid& grid) {
+  const double rightEdge = kMapHalfWidth - kEdgeInset;  // on the last pixel column at 640
+  drawGridLine(picture, -kMapHalfWidth, -kMapLatitude, -kMapHalfWidth, kMapLatitude);
+  drawGridLine(picture, rightEdge, -kMapLatitude, rightEdge, kMapLatitude);
+  for (int longitude = -150; longitude <= 180; longitude += static_cast<int>(kGridStep)) {
+    const double x = mapX(grid.frame, longitude);
+    if (std::fabs(x) < kMapHalfWidth - 1) {
+      drawGridLine(picture, x, -kMapLatitude, x, kMapLatitude);
+    }
+    // Under the map, centred on the meridian, away from the edges.
+    const std::string text = degreesText(longitude, 'E', 'W');
+    if (std::fabs(x) > kMapHalfWidth - 3 * grid.cellWidth) continue;
+    const int column = grid.columnOf(x) - static_cast<int>(text.size() - 1) / 2;
+    picture.drawText(grid.longitudeRow(), column, text, kGridLabelColor);
+  }
+  for (double latitude = -kMapLatitude; latitude <= kMapLatitude; latitude += kGridStep) {
+    drawGridLine(picture, -kMapHalfWidth, latitude, rightEdge, latitude);
+  }
+  // Latitudes on the row of their parallels, left of the map where the
+  // picture leaves room, else just inside its left edge.
+  for (int latitude = -60; latitude <= 60; latitude += static_cast<int>(kGridStep)) {
+    const std::string text = degreesText(latitude, 'N', 'S');
+    const int inside = grid.leftColumn();
+    const int outside = inside - static_cast<int>(text.size()) - 1;
+    picture.drawText(grid.rowOf(latitude), outside >= 1 ? outside : inside, text,
+                     kGridLabelColor);
+  }
+}
+
+// A horizon curve: the instant, its name as the data screen gives it, its
+// colour and the row on which its names stand. Each curve has a row of its
+// own about the equator, so that close curves keep their names apart.
+struct CurveOfInstant {
+  std::string_view name;
+  double t;
+  int color;
+  int rowFromEquator;
+  std::string timeText;
+};
+
+// The curves in the order of their instants: P1, T1, T2, T3, T4, P4, with
+// the maximum's in place of the umbral contacts for an eclipse without them.
+std::vector<CurveOfInstant> curvesOf(const canon::EclipseRecord& record,
+                                     const EclipseCircumstances& circumstances, double deltaT) {
+  const sky::EclipseInstants instants = sky::eclipseInstants(record);
+  std::vector<CurveOfInstant> curves;
+  const auto addPenumbral = [&](const sky::Contact& contact, std::string_view name, int row) {
+    if (!contact.found) return;
+    curves.push_back({name, contact.t, kPenumbralColor, row,
+                      canon::formatHoursMinutes(canon::instantTimeOfDay(record, contact.t, deltaT))});
+  };
+  const auto add = [&](const ContactInstant& instant, std::string_view name, int row) {
+    if (instant.found) curves.push_back({name, instant.t, kUmbralColor, row, instant.timeText});
+  };
+  addPenumbral(instants.p1, "P1", -4);
+  add(circumstances.firstContact, "T1", -3);
+  add(circumstances.totalityBegins, "T2", -1);
+  add(circumstances.totalityEnds, "T3", 0);
+  add(circumstances.lastContact, "T4", 1);
+  if (!circumstances.firstContact.found) add(circumstances.maximum, "Max", -1);
+  addPenumbral(instants.p4, "P4", 2);
+  return curves;
+}
+
+// Where a curve (in the map's x) crosses a parallel, east and west of the
+// curve's own sub-lunar point: the setting and the rising side.
+struct Crossings {
+  std::optional<double> east, west;
+};
+
+Crossings crossingsOf(const std::vector<std::vector<GeoPoint>>& pieces, double latitude,
+                      double subLunarX) {
+  Crossings crossings;
+  for (const std::vector<GeoPoint>& piece : pieces) {
+    for (std::size_t i = 1; i < piece.size(); ++i) {
+      const GeoPoint& a = piece[i - 1];
+      const GeoPoint& b = piece[i];
+      if ((a.latitude - latitude) * (b.latitude - latitude) > 0 || a.latitude == b.latitude) {
+        continue;
+      }
+      const double fraction = (latitude - a.latitude) / (b.latitude - a.latitude);
+      const double x = a.longitudeEast + fraction * (b.longitudeEast - a.longitudeEast);
+      (wrapLongitude(x - subLunarX) > 0 ? crossings.east : crossings.west) = x;
+    }
+  }
+  return crossings;
+}
+
+// The curve's name just east of each of its crossings, within the map.
+void nameCurve(graphics::Picture& picture, const LabelGrid& grid, const CurveOfInstant& curve,
+               const Crossings& crossings) {
+  const int row = grid.equatorRow() + curve.rowFromEquator;
+  const int lastColumn = grid.columnOf(kMapHalfWidth - grid.cellWidth / 2);
+  for (const std::optional<double>& where : {crossings.west, crossings.east}) {
+    if (!where) continue;
+    const int column = std::min(grid.columnOf(*where) + 1,
+                                lastColumn + 1 - static_cast<int>(curve.name.size()));
+    picture.drawText(row, column, curve.name, curve.color);
+  }
+}
+
+// Above the map: the date and the time of the maximum and the kind; the
+// contact times in the curves' colours.
+void drawHeading(graphics::Picture& picture, const LabelGrid& grid,
+                 const canon::EclipseRecord& record, const EclipseCircumstances& circumstances,
+                 const std::vector<CurveOfInstant>& curves) {
+  const int left = grid.leftColumn();
+  const int right = grid.columnOf(kMapHalfWidth - grid.cellWidth / 2);
+  picture.drawText(grid.titleRow(), left, maximumDateLabel(circumstances), kLabelColor);
+  if (circumstances.maximum.found) {
+    const std::string maximum = "Max " + circumstances.maximum.timeText + " UT";
+    picture.drawText(grid.titleRow(), grid.middleColumn() - static_cast<int>(maximum.size()) / 2,
+                     maximum, kLabelColor);
+  }
+  const std::string kind = kindText(record.kind);
+  picture.drawText(grid.titleRow(), right + 1 - static_cast<int>(kind.size()), kind, kLabelColor);
+
+  int column = left;
+  picture.drawText(grid.timesRow(), column, "UT", kLegendColor);
+  column += 4;
+  for (const CurveOfInstant& curve : curves) {
+    if (curve.name == "Max") continue;
+    picture.drawText(grid.timesRow(), column, std::string(curve.name) + " " + curve.timeText,
+                     curve.color);
+    column += 12;
+  }
+}
+
+// Under the map: the shades, the curves and the marker, each named.
+void drawLegend(graphics::Picture& picture, const LabelGrid& grid, bool umbral) {
+  const int left = grid.leftColumn(), middle = grid.middleColumn();
+  const int first = grid.firstLegendRow(), last = grid.lastLegendRow();
+  picture.drawText(first, left + 3, kWholeLegend, kLegendColor);
+  picture.drawText(first, middle + 3, kPartlyLegend, kLegendColor);
+  picture.drawText(last, left + 3, kNoneLegend, kLegendColor);
+
+  // The curves: a short stroke in each colour and its names.
+  const int curveRow = grid.curveLegendRow();
+  const double y = grid.middleOfRow(curveRow);
+  const auto stroke = [&](int column, int color) {
+    picture.drawLine(grid.left(column) + grid.cellWidth / 4, y,
+                     grid.left(column + 2) - grid.cellWidth / 4, y, color, graphics::kBodies);
+  };
+  stroke(left, kUmbralColor);
+  picture.drawText(curveRow, left + 3,
+                   umbral ? "T1 to T4: umbral contacts" : "Max: maximum of the eclipse",
+                   kLegendColor);
+  stroke(middle, kPenumbralColor);
+  picture.drawText(curveRow, middle + 3, "P1, P4: penumbral contacts", kLegendColor);
+
+  // The marker, as on the map.
+  const double x = grid.left(middle) + grid.cellWidth;
+  const double markerY = grid.middleOfRow(last);
+  picture.drawCircle(x, markerY, kSubLunarRadius, kSubLunarColor, graphics::kBodies);
+  picture.drawPoint(x, markerY, kSubLunarColor, graphics::kBodies);
+  picture.drawText(last, middle + 3, kMarkerLegend, kLegendColor);
+}
+
+}  // namespace
+
+MapFrame mapFrame(double centreLongitudeEast, double widthOverHeight) {
+  MapFrame frame;
+  frame.centreLongitudeEast =
+      std::isfinite(centreLongitudeEast) ? wrapLongitude(centreLongitudeEast) : 0;
+  if (!(widthOverHeight > 0) || !std::isfinite(widthOverHeight)) widthOverHeight = 4.0 / 3.0;
+  frame.halfHeight = std::max(kMinimumHalfHeight, kMapHalfWidth / widthOverHeight);
+  frame.halfWidth = frame.halfHeight * widthOverHeight;
+  return frame;
+}
+
+double mapX(const MapFrame& frame, double longitudeEast) {
+  return wrapLongitude(longitudeEast - frame.centreLongitudeEast);
+}
+
+double mapCentreLongitude(const canon::EclipseRecord& record,
+                          const EclipseCircumstances& circumstances, double deltaT) {
+  const double longitude =
+      sky::subLunarPoint(sky::moonAtInstant(record, deltaT, circumstances.tMax)).longitudeEast;
+  return std::isfinite(longitude) ? longitude : 0;
+}
+
+std::vector<double> visibilityInstants(const EclipseCircumstances& circumstances) {
+  std::vector<double> instants;
+  for (const ContactInstant* instant :
+       {&circumstances.firstContact, &circumstances.totalityBegins, &circumstances.maximum,
+        &circumstances.totalityEnds, &circumstances.lastContact}) {
+    if (instant->found) instants.push_back(instant->t);
+  }
+  return instants;
+}
+
+graphics::Picture worldMapPicture(const canon::EclipseRecord& record,
+                                  const EclipseCircumstances& circumstances, double deltaT,
+                                  double widthOverHeight) {
+  const MapFrame frame =
+      mapFrame(mapCentreLongitude(record, circumstances, deltaT), widthOverHeight);
+  const LabelGrid grid(frame);
+  graphics::Picture picture;
+  picture.setWorldWindow(-frame.halfWidth, -frame.halfHeight, frame.halfWidth, frame.halfHeight);
+
+  const int left = grid.leftColumn(), middle = grid.middleColumn();
+  std::vector<Swatch> swatches = {{grid.firstLegendRow(), left, kWholeColor},
+                                  {grid.firstLegendRow(), middle, kPartlyColor},
+                                  {grid.lastLegendRow(), left, kNoneColor}};
+  auto shade = std::make_shared<VisibilityShade>(record, deltaT, visibilityInstants(circumstances),
+                                                 grid, std::move(swatches));
+  picture.shade([shade](double x, double y) { return shade->colorAt(x, y); });
+
+  drawGrid(picture, grid);
+  for (const CoastLine& line : coastlines()) {
+    for (const std::vector<GeoPoint>& piece : onMap(frame, line)) {
+      drawPolyline(picture, piece, kCoastColor, graphics::kOutlines);
+    }
+  }
+
+  const std::vector<CurveOfInstant> curves = curvesOf(record, circumstances, deltaT);
+  for (const CurveOfInstant& curve : curves) {
+    const sky::MoonAtInstant moon = sky::moonAtInstant(record, deltaT, curve.t);
+    std::vector<std::vector<GeoPoint>> pieces;
+    for (const std::vector<GeoPoint>& piece : sky::horizonCurve(moon)) {
+      for (std::vector<GeoPoint>& part : onMap(frame, piece)) pieces.push_back(std::move(part));
+    }
+    for (const std::vector<GeoPoint>& piece : pieces) {
+      drawPolyline(picture, piece, curve.color, graphics::kBodies);
+    }
+    const double row = grid.equatorRow() + curve.rowFromEquator;
+    nameCurve(picture, grid, curve,
+              crossingsOf(pieces, grid.middleOfRow(static_cast<int>(row)),
+                          mapX(frame, sky::subLunarPoint(moon).longitudeEast)));
+  }
+
+  const GeoPoint under = sky::subLunarPoint(sky::moonAtInstant(record, deltaT, circumstances.tMax));
+  if (std::isfinite(under.longitudeEast) && std::isfinite(under.latitude)) {
+    const double x = mapX(frame, under.longitudeEast);
+    picture.drawCircle(x, under.latitude, kSubLunarRadius, kSubLunarColor, graphics::kBodies);
+    picture.drawPoint(x, under.latitude, kSubLunarColor, graphics::kBodies);
+  }
+
+  drawHeading(picture, grid, record, circumstances, curves);
+  drawLegend(picture, grid, circumstances.firstContact.found);
+  return picture;
+}
+
+}  // namespace umbrarium::pictures
