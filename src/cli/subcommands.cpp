@@ -19,9 +19,13 @@
 #include "canon/record.h"
 #include "cli/eclipse_report.h"
 #include "cli/local_time.h"
+#include "cli/picture_file.h"
 #include "places/search_key.h"
 #include "cli/time_text.h"
 #include "cli/writers.h"
+#include "pictures/circumstances.h"
+#include "pictures/drawing.h"
+#include "pictures/world_map.h"
 #include "sky/places.h"
 
 namespace umbrarium::cli {
@@ -105,10 +109,43 @@ const std::string kSarosHelp =
         "Options:\n") +
     kFormatHelp + kTimeHelp + kCanonHelp;
 
+const std::string kPictureHelp =
+    "  -o, --output FILE  the file to write: FILE.png (PNG) or FILE.svg (SVG)\n"
+    "  -s, --size WxH     its size in pixels\n"
+    "  -d, --delta-t S    Delta T in seconds instead of the proposed one\n";
+
+const std::string kDrawHelp =
+    std::string(
+        "Usage: umbrarium draw DATE -o FILE [--size WxH] [--delta-t SECONDS]\n"
+        "\n"
+        "The drawing of one eclipse, as option 3 shows it, written as a PNG or SVG\n"
+        "file: the shadow, the Moon's path and the Moon at the maximum, north up and\n"
+        "west to the right. DATE is as for show. The size is 1280x960 unless given;\n"
+        "another shape widens the picture about its middle.\n"
+        "\n"
+        "Options:\n") +
+    kPictureHelp + kCanonHelp;
+
+const std::string kMapHelp =
+    std::string(
+        "Usage: umbrarium map DATE -o FILE [--size WxH] [--place NAME | --lat DEG --lon DEG]\n"
+        "\n"
+        "The world map of one eclipse, written as a PNG or SVG file: where the whole\n"
+        "eclipse is seen, where the Moon rises or sets during it and where none of it\n"
+        "is, with the horizon curves of the contacts, the point with the Moon at the\n"
+        "zenith and a legend, centred on the Moon. DATE is as for show. The size is\n"
+        "1920x1080 unless given.\n"
+        "\n"
+        "Options:\n") +
+    kPictureHelp +
+    "  -p, --place NAME   mark a city, or a place number 1 to 43 of option 2\n"
+    "  --lat DEG --lon DEG  mark a place: latitude north, longitude east positive\n" +
+    kCanonHelp;
+
 const std::string kHelpHelp =
     "Usage: umbrarium help [SUBCOMMAND]\n"
     "\n"
-    "The help of a subcommand: list, show, visible, next, saros or places.\n";
+    "The help of a subcommand: list, show, visible, next, saros, places, draw or map.\n";
 
 // A whole or decimal number, the whole text; none otherwise.
 std::optional<double> numberOf(const std::string& text) {
@@ -468,8 +505,15 @@ void runSaros(const SubcommandArguments& arguments, const std::filesystem::path&
                                                        " eclipses"));
 }
 
-void runShow(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
-             std::ostream& out) {
+// The eclipse of DATE (the canon's date or the UT date of the maximum) with
+// the Delta T of --delta-t or the one option 3 proposes.
+struct EclipseOfDate {
+  canon::EclipseRecord record;
+  double deltaT = 0;
+};
+
+EclipseOfDate eclipseOfDate(const SubcommandArguments& arguments,
+                            const std::filesystem::path& canonPath) {
   const std::optional<CivilDate> date = parseIsoDate(arguments.date);
   if (!date) refuse("DATE", arguments.date, "a date YYYY-MM-DD, such as 2007-08-28 or -0500-05-15");
   if (date->year < canon::kFirstCanonYear - 1 || date->year > canon::kLastCanonYear + 1) {
@@ -482,9 +526,6 @@ void runShow(const SubcommandArguments& arguments, const std::filesystem::path& 
       refuse("--delta-t", arguments.deltaT, "a number of seconds");
     }
   }
-  const Format format = formatArgument(arguments.format);
-  const TimeScale scale = timeArgument(arguments.time);
-  const ReportHeading heading = headingWithClock(arguments);
 
   // The eclipses of the year before to the year after, for a date near the
   // turn of a year and for the nearest one.
@@ -517,9 +558,44 @@ void runShow(const SubcommandArguments& arguments, const std::filesystem::path& 
     if (nearest) message += "; the nearest is " + isoDate(*nearest);
     throw QueryFailed(message);
   }
-  const double recordDeltaT = deltaT ? *deltaT : std::floor(proposedDeltaT(*match) + 0.5);
-  out << formatReports({eclipseReport(*match, recordDeltaT, scale, std::nullopt)}, ReportKind::Show,
-                       format, heading);
+  return {*match, deltaT ? *deltaT : std::floor(proposedDeltaT(*match) + 0.5)};
+}
+
+void runShow(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+             std::ostream& out) {
+  const Format format = formatArgument(arguments.format);
+  const TimeScale scale = timeArgument(arguments.time);
+  const ReportHeading heading = headingWithClock(arguments);
+  const EclipseOfDate eclipse = eclipseOfDate(arguments, canonPath);
+  out << formatReports({eclipseReport(eclipse.record, eclipse.deltaT, scale, std::nullopt)},
+                       ReportKind::Show, format, heading);
+}
+
+// The drawing or the world map of one eclipse, written to the file of -o.
+void runPicture(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+                bool worldMap) {
+  const PictureFileFormat format = pictureFileFormat("-o", arguments.output);
+  const graphics::PixelSize size =
+      pictureSizeArgument(arguments.size, worldMap ? kMapFileSize : kDrawingFileSize);
+  std::optional<pictures::MarkedPlace> marked;
+  if (worldMap && (!arguments.place.empty() || !arguments.latitude.empty() ||
+                   !arguments.longitude.empty())) {
+    const PlaceArgument place = placeArgument(arguments);
+    marked = pictures::MarkedPlace{place.observer.longitudeEast, place.observer.latitude,
+                                   place.note.name};
+  }
+  const EclipseOfDate eclipse = eclipseOfDate(arguments, canonPath);
+  const pictures::EclipseCircumstances circumstances =
+      pictures::computeCircumstances(eclipse.record, eclipse.deltaT);
+  graphics::Picture picture;
+  if (worldMap) {
+    picture = pictures::worldMapPicture(eclipse.record, circumstances, eclipse.deltaT,
+                                        static_cast<double>(size.width) / size.height, marked);
+  } else {
+    picture = pictures::eclipsePicture(eclipse.record, circumstances, eclipse.deltaT);
+    widenToShape(picture, size);
+  }
+  writePictureFile(arguments.output, pictureFileBytes(picture, size, format));
 }
 
 }  // namespace
@@ -532,6 +608,8 @@ std::optional<std::string> subcommandHelp(const std::string& name) {
   if (name == "next") return kNextHelp;
   if (name == "help") return kHelpHelp;
   if (name == "places") return placesHelp();
+  if (name == "draw") return kDrawHelp;
+  if (name == "map") return kMapHelp;
   return std::nullopt;
 }
 
@@ -578,6 +656,22 @@ void addSubcommands(CLI::App& app, Subcommands& subcommands) {
 
   subcommands.places = addPlacesCommand(app, subcommands.placesArguments);
 
+  const auto picture = [&](CLI::App* command) {
+    command->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    command->set_help_flag();
+    command->add_flag("-h,--help", a.help);
+    command->add_option("DATE", a.date);
+    command->add_option("-o,--output", a.output);
+    command->add_option("-s,--size", a.size);
+    command->add_option("-d,--delta-t", a.deltaT);
+    return command;
+  };
+  subcommands.draw = picture(app.add_subcommand("draw", "the drawing of one eclipse as a file"));
+  subcommands.map = picture(app.add_subcommand("map", "the world map of one eclipse as a file"));
+  subcommands.map->add_option("--lat", a.latitude);
+  subcommands.map->add_option("--lon", a.longitude);
+  subcommands.map->add_option("-p,--place", a.place);
+
   subcommands.help = app.add_subcommand("help", "the help of a subcommand");
   subcommands.help->set_help_flag();
   subcommands.help->add_flag("-h,--help", a.help);
@@ -585,9 +679,10 @@ void addSubcommands(CLI::App& app, Subcommands& subcommands) {
 }
 
 const CLI::App* givenSubcommand(const Subcommands& subcommands) {
-  for (const CLI::App* command : {subcommands.help, subcommands.list, subcommands.show,
-                                  subcommands.visible, subcommands.next, subcommands.saros,
-                                  subcommands.places}) {
+  for (const CLI::App* command :
+       {subcommands.help, subcommands.list, subcommands.show, subcommands.visible,
+        subcommands.next, subcommands.saros, subcommands.places, subcommands.draw,
+        subcommands.map}) {
     if (command != nullptr && command->parsed()) return command;
   }
   return nullptr;
@@ -597,8 +692,9 @@ void settleHelpTopic(Subcommands& subcommands) {
   if (subcommands.help == nullptr || !subcommands.help->parsed()) return;
   if (!subcommands.arguments.topic.empty()) return;
   // "help list": the parser takes the word for the subcommand itself.
-  for (const CLI::App* command : {subcommands.list, subcommands.show, subcommands.visible,
-                                  subcommands.next, subcommands.saros, subcommands.places}) {
+  for (const CLI::App* command :
+       {subcommands.list, subcommands.show, subcommands.visible, subcommands.next,
+        subcommands.saros, subcommands.places, subcommands.draw, subcommands.map}) {
     if (command->parsed()) subcommands.arguments.topic = command->get_name();
   }
 }
@@ -619,7 +715,8 @@ void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& 
     }
     const std::optional<std::string> help = subcommandHelp(arguments.topic);
     if (!help) {
-      refuse("SUBCOMMAND", arguments.topic, "list, show, visible, next, saros, places or help");
+      refuse("SUBCOMMAND", arguments.topic,
+             "list, show, visible, next, saros, places, draw, map or help");
     }
     out << *help;
     return;
@@ -645,6 +742,10 @@ void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& 
   } else if (command == subcommands.show) {
     required(arguments.date, "DATE", "a date YYYY-MM-DD");
     runShow(arguments, canonPath, out);
+  } else if (command == subcommands.draw || command == subcommands.map) {
+    required(arguments.date, "DATE", "a date YYYY-MM-DD");
+    required(arguments.output, "-o", "a file name ending in .png or .svg");
+    runPicture(arguments, canonPath, command == subcommands.map);
   }
 }
 

@@ -1,5 +1,6 @@
 // The subcommands: list, show, visible, next, saros and places answer in one
-// command, as text, CSV or JSON (visible and next as iCalendar too); help
+// command, as text, CSV or JSON (visible and next as iCalendar too); draw
+// and map write an eclipse's drawing or world map as a PNG or SVG file; help
 // gives the help of one of them. Arguments are read
 // with CLI11; each is checked here, so that a bad one is named with what it
 // expects.
@@ -12,6 +13,7 @@
 
 #include "cli/errors.h"
 #include "cli/places_command.h"
+#include "graphics/output.h"
 
 namespace CLI {
 class App;
@@ -22,7 +24,7 @@ namespace umbrarium::cli {
 // The arguments of every subcommand, as typed; they are checked when run.
 struct SubcommandArguments {
   std::string from, to, date, deltaT, latitude, longitude, place, series, topic, zone, count,
-      fromDate;
+      fromDate, output, size;
   std::string format = "text", time = "ut";
   bool umbralOnly = false, all = false, help = false;
 };
@@ -35,9 +37,15 @@ struct Subcommands {
   CLI::App* next = nullptr;
   CLI::App* help = nullptr;
   CLI::App* places = nullptr;
+  CLI::App* draw = nullptr;
+  CLI::App* map = nullptr;
   SubcommandArguments arguments;
   PlacesArguments placesArguments;
 };
+
+// The sizes of the picture files unless --size gives one.
+inline constexpr graphics::PixelSize kDrawingFileSize{1280, 960};
+inline constexpr graphics::PixelSize kMapFileSize{1920, 1080};
 
 // Declares the subcommands and their options on `app`.
 void addSubcommands(CLI::App& app, Subcommands& subcommands);

@@ -30,6 +30,8 @@ constexpr int kPenumbralColor = 13;  // the curves of the penumbral contacts
 constexpr int kSubLunarColor = 6;  // brown: it stands on white
 constexpr int kLabelColor = 14;  // as the drawing's date and magnitude
 constexpr int kLegendColor = 7;
+constexpr int kPlaceColor = 0;  // black: it shows on every shade
+constexpr int kPlaceLabelColor = 15;
 
 constexpr double kGridStep = 30;         // degrees
 constexpr double kGridDotStep = 2;       // degrees between the dots of the grid
@@ -331,6 +333,22 @@ void drawLegend(graphics::Picture& picture, const LabelGrid& grid, bool umbral) 
   picture.drawText(last, middle + 3, kMarkerLegend, kLegendColor);
 }
 
+// The marked place: a ring and a cross in black, which shows on every
+// shade, and its name in the cells just east of it.
+void markPlace(graphics::Picture& picture, const LabelGrid& grid, const MarkedPlace& place) {
+  const double x = mapX(grid.frame, place.longitudeEast), y = place.latitude;
+  constexpr double kArm = 3.5, kRing = 2.0;  // degrees
+  picture.drawLine(x - kArm, y, x + kArm, y, kPlaceColor, graphics::kBodies);
+  picture.drawLine(x, y - kArm, x, y + kArm, kPlaceColor, graphics::kBodies);
+  picture.drawCircle(x, y, kRing, kPlaceColor, graphics::kBodies);
+  if (place.name.empty()) return;
+  const int lastColumn = grid.columnOf(kMapHalfWidth - grid.cellWidth / 2);
+  const int length = static_cast<int>(place.name.size());
+  int column = grid.columnOf(x) + 1;
+  if (column + length - 1 > lastColumn) column = grid.columnOf(x) - length;  // west of it
+  picture.drawText(grid.rowOf(y), std::max(column, 1), place.name, kPlaceLabelColor);
+}
+
 }  // namespace
 
 MapFrame mapFrame(double centreLongitudeEast, double widthOverHeight) {
@@ -366,7 +384,7 @@ std::vector<double> visibilityInstants(const EclipseCircumstances& circumstances
 
 graphics::Picture worldMapPicture(const canon::EclipseRecord& record,
                                   const EclipseCircumstances& circumstances, double deltaT,
-                                  double widthOverHeight) {
+                                  double widthOverHeight, const std::optional<MarkedPlace>& place) {
   const MapFrame frame =
       mapFrame(mapCentreLongitude(record, circumstances, deltaT), widthOverHeight);
   const LabelGrid grid(frame);
@@ -411,6 +429,9 @@ graphics::Picture worldMapPicture(const canon::EclipseRecord& record,
     picture.drawPoint(x, under.latitude, kSubLunarColor, graphics::kBodies);
   }
 
+  if (place && std::isfinite(place->longitudeEast) && std::isfinite(place->latitude)) {
+    markPlace(picture, grid, *place);
+  }
   drawHeading(picture, grid, record, circumstances, curves);
   drawLegend(picture, grid, circumstances.firstContact.found);
   return picture;

@@ -4,6 +4,8 @@
 // zenith at the maximum, on an equirectangular map of the coastlines.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "canon/record.h"
@@ -67,8 +69,16 @@ std::vector<double> visibilityInstants(const EclipseCircumstances& circumstances
 // sub-lunar point at the maximum; above the map the date and time of the
 // maximum, the kind of the eclipse and the contact times in UT; under it the
 // legend of the shades, the curves and the marker.
+// A place to mark on the map: a black ring and cross, its name beside it.
+struct MarkedPlace {
+  double longitudeEast = 0;  // degrees, east positive
+  double latitude = 0;       // degrees, north positive
+  std::string name;          // code page 437 text; ASCII shows everywhere
+};
+
 graphics::Picture worldMapPicture(const canon::EclipseRecord& record,
                                   const EclipseCircumstances& circumstances, double deltaT,
-                                  double widthOverHeight = 4.0 / 3.0);
+                                  double widthOverHeight = 4.0 / 3.0,
+                                  const std::optional<MarkedPlace>& place = std::nullopt);
 
 }  // namespace umbrarium::pictures
