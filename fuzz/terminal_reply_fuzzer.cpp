@@ -16,18 +16,28 @@ namespace graphics = umbrarium::graphics;
 namespace {
 
 // The size of the picture for the replies so far in a window of 80 x 25
-// cells: a multiple of 4 across, 4:3, within the caps.
+// cells: a multiple of 4 across, 4:3, within the caps, and a Sixel picture
+// within the largest image the terminal told (when that is 4 x 3 or more).
 void checkPictureSize(const graphics::TerminalReplies& replies) {
   if (replies.areaWidth < 0 || replies.areaHeight < 0) __builtin_trap();
   if ((replies.areaWidth == 0) != (replies.areaHeight == 0)) __builtin_trap();
+  if (replies.sixelMaxWidth < 0 || replies.sixelMaxHeight < 0) __builtin_trap();
+  if ((replies.sixelMaxWidth == 0) != (replies.sixelMaxHeight == 0)) __builtin_trap();
   graphics::PictureTarget target;
   target.format = graphics::chooseFormat(replies);
   target.areaWidth = replies.areaWidth;
   target.areaHeight = replies.areaHeight;
+  target.sixelMaxWidth = replies.sixelMaxWidth;
+  target.sixelMaxHeight = replies.sixelMaxHeight;
   const graphics::PixelSize size = graphics::picturePixelSize(target);
   if (size.width < 4 || size.width > graphics::kMaxPictureWidth || size.width % 4 != 0 ||
       size.height != size.width * 3 / 4 ||
       static_cast<long long>(size.width) * size.height > graphics::kMaxPicturePixels) {
+    __builtin_trap();
+  }
+  if (target.format == graphics::PictureFormat::Sixel && replies.sixelMaxWidth >= 4 &&
+      replies.sixelMaxHeight >= 3 &&
+      (size.width > replies.sixelMaxWidth || size.height > replies.sixelMaxHeight)) {
     __builtin_trap();
   }
 }

@@ -173,8 +173,8 @@ class RawTerminal : public Terminal {
   void flushOutput() override { flushIfShown(); }
 
   // One round of queries: the Kitty graphics query, the text area in
-  // pixels and the device attributes. The replies are taken out of the
-  // input as they arrive, mixed with keys.
+  // pixels, the largest Sixel image and the device attributes. The replies
+  // are taken out of the input as they arrive, mixed with keys.
   void askPictureAbilities() override {
     flushIfShown();
     replies_ = graphics::TerminalReplies{};
@@ -215,6 +215,8 @@ class RawTerminal : public Terminal {
     target.format = graphics::chooseFormat(replies_, brailleGlyphs_);
     target.areaWidth = replies_.areaWidth;
     target.areaHeight = replies_.areaHeight;
+    target.sixelMaxWidth = replies_.sixelMaxWidth;
+    target.sixelMaxHeight = replies_.sixelMaxHeight;
     target.windowColumns = kColumns;
     target.windowRows = kRows;
     winsize window{};
@@ -248,7 +250,9 @@ class RawTerminal : public Terminal {
 
   // The window was resized while a picture is shown: it is drawn again at
   // the new size. Where the terminal driver does not know the pixels, the
-  // terminal is asked again and the picture follows its reply.
+  // terminal is asked again and the picture follows its reply; so it does
+  // when the terminal told its largest Sixel image, which may follow the
+  // window's size.
   void redrawPicture() {
     if (pictureOnScreen_) out_ += graphics::pictureRemoval(target_);
     out_ += "\x1b[0;37;40m\x1b[2J";
@@ -258,6 +262,9 @@ class RawTerminal : public Terminal {
     if (pixels && target_.areaWidth == replies_.areaWidth &&
         target_.areaHeight == replies_.areaHeight) {
       writeAll("\x1b[14t", 5);
+    }
+    if (target_.format == graphics::PictureFormat::Sixel && replies_.sixelMaxWidth > 0) {
+      writeAll(graphics::kSixelLimitQuery.data(), graphics::kSixelLimitQuery.size());
     }
   }
 
@@ -269,13 +276,16 @@ class RawTerminal : public Terminal {
   bool keysQueued() const { return input_.size() > (ended_ ? 0 : pendingReply_); }
 
   // Takes the replies to the queries out of the input; a new text area size
-  // while a picture is shown draws it again.
+  // or largest Sixel image while a picture is shown draws it again.
   void separateReplies() {
     std::string bytes(input_.begin(), input_.end());
-    const int width = replies_.areaWidth, height = replies_.areaHeight;
+    const graphics::TerminalReplies before = replies_;
     pendingReply_ = graphics::takeReplies(bytes, replies_);
     input_.assign(bytes.begin(), bytes.end());
-    if (shownPicture_ && (replies_.areaWidth != width || replies_.areaHeight != height)) {
+    if (shownPicture_ &&
+        (replies_.areaWidth != before.areaWidth || replies_.areaHeight != before.areaHeight ||
+         replies_.sixelMaxWidth != before.sixelMaxWidth ||
+         replies_.sixelMaxHeight != before.sixelMaxHeight)) {
       out_ += graphics::pictureRemoval(target_) + "\x1b[0;37;40m\x1b[2J";
       drawPicture();
     }

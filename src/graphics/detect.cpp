@@ -76,6 +76,18 @@ Scan scanReply(std::string_view input, std::size_t at, std::size_t& length,
     length = i + 1;
     return Scan::Reply;
   }
+  if (final == 'S' && !parameters.empty() && parameters[0] == '?') {
+    // XTSMGRAPHICS: item ; status ; values. Item 2 is the Sixel geometry;
+    // a status other than 0 is a failure and tells nothing.
+    const std::vector<int> numbers = numbersOf(parameters.substr(1));
+    if (numbers.size() == 4 && numbers[0] == 2 && numbers[1] == 0 && numbers[2] > 0 &&
+        numbers[3] > 0) {
+      replies.sixelMaxWidth = numbers[2];
+      replies.sixelMaxHeight = numbers[3];
+    }
+    length = i + 1;
+    return Scan::Reply;
+  }
   return Scan::NotReply;
 }
 

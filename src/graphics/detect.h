@@ -9,13 +9,18 @@ namespace umbrarium::graphics {
 
 // The queries, sent together in this order: the Kitty graphics query (a 1 x 1
 // RGB image that is checked and not stored, id 31), the text area's size in
-// pixels (ESC [ 14 t), and the primary device attributes (ESC [ c), which
-// every terminal answers, so that its reply ends the wait.
+// pixels (ESC [ 14 t), the largest Sixel image the terminal shows
+// (XTSMGRAPHICS, ESC [ ? 2 ; 1 ; 0 S), and the primary device attributes
+// (ESC [ c), which every terminal answers, so that its reply ends the wait.
 inline constexpr std::string_view kCapabilityQueries =
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[c";
-// The same without the Kitty query, for the Linux console, which has no
-// Kitty graphics and would print the query's text.
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[?2;1;0S\x1b[c";
+// The text area and the device attributes alone, for the Linux console: it
+// has no Kitty graphics and would print that query's text, and it shows no
+// Sixel image, so the largest one is not asked either.
 inline constexpr std::string_view kCapabilityQueriesWithoutKitty = "\x1b[14t\x1b[c";
+// The largest Sixel image alone, asked again when the window is resized
+// (xterm's answer is at most its text area).
+inline constexpr std::string_view kSixelLimitQuery = "\x1b[?2;1;0S";
 
 struct TerminalReplies {
   bool kittyGraphics = false;  // the Kitty query was answered OK
@@ -23,6 +28,8 @@ struct TerminalReplies {
   int areaWidth = 0;           // the text area in pixels; 0 when not told
   int areaHeight = 0;
   bool complete = false;  // the device attributes arrived: nothing more will
+  int sixelMaxWidth = 0;  // the largest Sixel image in pixels; 0 when not told
+  int sixelMaxHeight = 0;
 };
 
 // Takes every complete reply to the queries out of `input` (bytes read from

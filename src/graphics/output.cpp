@@ -19,7 +19,10 @@ PixelSize fitPicture(int width, int height) {
   return PixelSize{capped, capped * 3 / 4};
 }
 
-PixelSize picturePixelSize(const PictureTarget& target) {
+namespace {
+
+// The size for the text area alone.
+PixelSize areaPixelSize(const PictureTarget& target) {
   if (target.areaWidth <= 0 || target.areaHeight <= 0 || target.windowColumns <= 0 ||
       target.windowRows <= 0) {
     return PixelSize{};
@@ -29,6 +32,19 @@ PixelSize picturePixelSize(const PictureTarget& target) {
   return fitPicture(
       static_cast<int>(static_cast<long long>(target.areaWidth) * columns / target.windowColumns),
       static_cast<int>(static_cast<long long>(target.areaHeight) * rows / target.windowRows));
+}
+
+}  // namespace
+
+PixelSize picturePixelSize(const PictureTarget& target) {
+  const PixelSize size = areaPixelSize(target);
+  if (target.format != PictureFormat::Sixel || target.sixelMaxWidth <= 0 ||
+      target.sixelMaxHeight <= 0 ||
+      (size.width <= target.sixelMaxWidth && size.height <= target.sixelMaxHeight)) {
+    return size;
+  }
+  return fitPicture(std::min(size.width, target.sixelMaxWidth),
+                    std::min(size.height, target.sixelMaxHeight));
 }
 
 std::string pictureOutput(const Picture& picture, const PictureTarget& target) {

@@ -24,6 +24,10 @@ struct PictureTarget {
   int areaHeight = 0;
   int windowColumns = kPictureColumns;
   int windowRows = kPictureRows + 1;
+  // The largest Sixel image the terminal shows; 0 when not told. A larger
+  // one is not shown at all by xterm.
+  int sixelMaxWidth = 0;
+  int sixelMaxHeight = 0;
 };
 
 struct PixelSize {
@@ -44,7 +48,8 @@ static_assert(static_cast<long long>(kMaxPictureWidth) * (kMaxPictureWidth * 3 /
 PixelSize fitPicture(int width, int height);
 
 // The pixel size of the picture for a target: fitted to its first 80
-// columns and 24 rows, at most the caps.
+// columns and 24 rows, at most the caps, and for Sixel within the largest
+// image the terminal shows (at least 4 x 3 pixels).
 PixelSize picturePixelSize(const PictureTarget& target);
 
 // The bytes that show the picture from row 1, column 1: a Kitty image (the

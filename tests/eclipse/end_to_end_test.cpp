@@ -171,9 +171,11 @@ void leaveOption3(PseudoTerminal& terminal) {
 }
 
 // The queries the program sends at the start of the pause before the
-// drawing: the Kitty graphics query, the text area in pixels, the device
-// attributes.
-const std::string kQueries = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[c";
+// drawing: the Kitty graphics query, the text area in pixels, the largest
+// Sixel image, the device attributes. The Linux console is asked the text
+// area and the device attributes only.
+const std::string kQueries = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[?2;1;0S\x1b[c";
+const std::string kLinuxConsoleQueries = "\x1b[14t\x1b[c";
 
 // The braille cells on the screen emulator.
 int brailleCells(const std::string& screen) {
@@ -217,11 +219,12 @@ TEST(EndToEnd, EachKindOfTerminalGetsItsPictureAtTheEndOfThePause) {
     ASSERT_TRUE(terminal.waitForOutput("press the Enter key to continue"));
     // The Linux console is not asked about Kitty graphics: it would print
     // the query.
-    const std::string sent =
-        kind.picture == Expect::Strokes ? kQueries.substr(kQueries.find("\x1b[14t")) : kQueries;
+    const std::string sent = kind.picture == Expect::Strokes ? kLinuxConsoleQueries : kQueries;
     ASSERT_TRUE(terminal.waitForOutput(sent));
     const std::size_t queries = terminal.output().find(sent);
     EXPECT_EQ(terminal.output().find("a=q") != std::string::npos, kind.picture != Expect::Strokes);
+    EXPECT_EQ(terminal.output().find("\x1b[?2;1;0S") != std::string::npos,
+              kind.picture != Expect::Strokes);
     // The queries go out with the notice, at the start of the pause.
     EXPECT_EQ(terminal.output().rfind("press the Enter key to continue", queries),
               terminal.output().rfind("press the Enter key to continue"));
@@ -290,6 +293,50 @@ TEST(EndToEnd, EachKindOfTerminalGetsItsPictureAtTheEndOfThePause) {
     const std::size_t deletion = terminal.output().find("\x1b_Ga=d,d=I,i=1867", shown);
     EXPECT_EQ(deletion != std::string::npos, kind.picture == Expect::Kitty);
   }
+}
+
+// The width and height of the first Sixel image after `from`, from its
+// raster attributes; 0 x 0 when there is none.
+std::pair<int, int> sixelSize(const std::string& output, std::size_t from) {
+  const std::string start = "\x1bP0;0;0q\"1;1;";
+  const std::size_t image = output.find(start, from);
+  if (image == std::string::npos) return {0, 0};
+  std::istringstream attributes(output.substr(image + start.size(), 20));
+  int width = 0, height = 0;
+  char separator = 0;
+  attributes >> width >> separator >> height;
+  return {width, height};
+}
+
+// xterm at font size 20: its text area of 1364 x 829 pixels is past the
+// largest Sixel image it shows (here 1000 x 1000), and it shows nothing for
+// a larger one. The picture stays within it, 4:3; resized, the terminal is
+// asked again and the picture follows its new answer.
+TEST(EndToEnd, ASixelPictureStaysWithinTheTerminalsLargestImage) {
+  PseudoTerminal terminal(runFolder("pty_sixel_limit"));
+  terminal.replies = "\x1b[4;829;1364t\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;22c";
+  runThroughOption3(terminal);
+  ASSERT_TRUE(terminal.waitForOutput(kQueries));
+  const std::size_t queries = terminal.output().find(kQueries);
+  ASSERT_TRUE(terminal.waitForOutput("\x1b[?80l", queries)) << "no picture";
+  const auto [width, height] = sixelSize(terminal.output(), queries);
+  std::printf("Sixel image %d x %d\n", width, height);
+  EXPECT_GT(width, 0);
+  EXPECT_LE(width, 1000);
+  EXPECT_LE(height, 1000);
+  EXPECT_EQ(width * 3, height * 4);
+  EXPECT_EQ(width % 4, 0);
+
+  const std::size_t before = terminal.output().size();
+  terminal.resize(1600, 1000);
+  ASSERT_TRUE(terminal.waitForOutput("\x1b[?2;1;0S", before));
+  EXPECT_EQ(sixelSize(terminal.output(), before), std::make_pair(1000, 750));
+  const std::size_t asked = terminal.output().find("\x1b[?2;1;0S", before);
+  terminal.send("\x1b[?2;0;1200;1000S");
+  ASSERT_TRUE(terminal.waitForOutput("\"1;1;", asked));
+  EXPECT_EQ(sixelSize(terminal.output(), asked), std::make_pair(1200, 900));
+  terminal.send("\r");
+  leaveOption3(terminal);
 }
 
 TEST(EndToEnd, EnterDuringThePauseIsKeptAndEndsTheDrawingOnceShown) {

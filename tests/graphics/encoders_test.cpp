@@ -135,6 +135,37 @@ TEST(PictureSize, FitsTheFirst80ColumnsAnd24RowsKeepingFourToThreeWithinTheCaps)
   }
 }
 
+// A Sixel picture never larger than the largest image the terminal says it
+// shows (xterm shows nothing for one larger), still 4:3; other formats, and
+// a terminal that does not tell, as before.
+TEST(PictureSize, SixelStaysWithinTheTerminalsLargestImage) {
+  struct Case {
+    PictureFormat format;
+    int areaWidth, areaHeight, maxWidth, maxHeight, width, height;
+  };
+  const Case cases[] = {
+      {PictureFormat::Sixel, 1364, 829, 1000, 825, 1000, 750},       // xterm at font size 20
+      {PictureFormat::Sixel, 1364, 829, 0, 0, 1060, 795},            // not told
+      {PictureFormat::Kitty, 1364, 829, 1000, 825, 1060, 795},       // not a Sixel picture
+      {PictureFormat::Sixel, 640, 400, 1000, 825, 512, 384},         // already within
+      {PictureFormat::Sixel, 1364, 829, 1000, 600, 800, 600},        // the height binds
+      {PictureFormat::Sixel, 1364, 829, 1003, 1000, 1000, 750},      // a multiple of 4 across
+      {PictureFormat::Sixel, 0, 0, 600, 300, 400, 300},              // no text area size
+      {PictureFormat::Sixel, 20000, 12500, 5000, 5000, 4096, 3072},  // the caps still hold
+  };
+  for (const Case& c : cases) {
+    PictureTarget target;
+    target.format = c.format;
+    target.areaWidth = c.areaWidth;
+    target.areaHeight = c.areaHeight;
+    target.sixelMaxWidth = c.maxWidth;
+    target.sixelMaxHeight = c.maxHeight;
+    const PixelSize size = picturePixelSize(target);
+    EXPECT_EQ(size.width, c.width) << c.areaWidth << " x " << c.areaHeight << ", " << c.maxWidth;
+    EXPECT_EQ(size.height, c.height) << c.areaWidth << " x " << c.areaHeight << ", " << c.maxWidth;
+  }
+}
+
 // Replies as terminals give them, alone, together, mixed with typed keys,
 // and cut between two reads.
 TEST(TerminalReplies, AreTakenOutOfTheInputAndTellWhatTheTerminalShows) {
@@ -145,6 +176,7 @@ TEST(TerminalReplies, AreTakenOutOfTheInputAndTellWhatTheTerminalShows) {
     int width, height;
     std::string keysLeft;
     std::size_t pending;
+    int maxWidth = 0, maxHeight = 0;  // the largest Sixel image
   };
   const Case cases[] = {
       {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[4;800;1280t\x1b[?62;c", true, false, true, 1280, 800, "",
@@ -162,6 +194,17 @@ TEST(TerminalReplies, AreTakenOutOfTheInputAndTellWhatTheTerminalShows) {
       {"cut in the Kitty reply", "\x1b_Gi=31;O", false, false, false, 0, 0, "\x1b_Gi=31;O", 9},
       {"nothing yet", "", false, false, false, 0, 0, "", 0},
       {"a bad size is no size", "\x1b[4;;t\x1b[?62c", false, false, true, 0, 0, "", 0},
+      // The largest Sixel image (XTSMGRAPHICS), as xterm at font size 20
+      // answers it, amid keys, cut off, and failed.
+      {"xterm's largest Sixel image",
+       "\x1b[4;829;1364t\x1b[?2;0;1000;825S\x1b[?63;1;2;4;6;9;15;22c", false, true, true, 1364, 829,
+       "", 0, 1000, 825},
+      {"largest image amid keys", "a\x1b[?2;0;1000;825Sb\r", false, false, false, 0, 0, "ab\r", 0,
+       1000, 825},
+      {"cut in the largest image", "\x1b[?2;0;10", false, false, false, 0, 0, "\x1b[?2;0;10", 9},
+      {"failed: no largest image", "\x1b[?2;3;0S\x1b[?62;4c", false, true, true, 0, 0, "", 0},
+      {"item error: no largest image", "\x1b[?2;1;0;0S", false, false, false, 0, 0, "", 0},
+      {"shift F4 stays a key", "\x1b[1;2S", false, false, false, 0, 0, "\x1b[1;2S", 0},
   };
   for (const Case& c : cases) {
     TerminalReplies replies;
@@ -174,6 +217,8 @@ TEST(TerminalReplies, AreTakenOutOfTheInputAndTellWhatTheTerminalShows) {
     EXPECT_EQ(replies.areaHeight, c.height) << c.name;
     EXPECT_EQ(input, c.keysLeft) << c.name;
     EXPECT_EQ(pending, c.pending) << c.name;
+    EXPECT_EQ(replies.sixelMaxWidth, c.maxWidth) << c.name;
+    EXPECT_EQ(replies.sixelMaxHeight, c.maxHeight) << c.name;
   }
   // A reply cut between two reads is read whole once the rest arrives.
   TerminalReplies replies;
@@ -183,6 +228,18 @@ TEST(TerminalReplies, AreTakenOutOfTheInputAndTellWhatTheTerminalShows) {
   EXPECT_EQ(takeReplies(input, replies), 0u);
   EXPECT_TRUE(replies.sixel);
   EXPECT_EQ(input, "\r");
+  // So is the largest Sixel image, wherever it is cut.
+  const std::string limit = "\x1b[?2;0;1000;825S";
+  for (std::size_t cut = 1; cut < limit.size(); ++cut) {
+    TerminalReplies cutReplies;
+    std::string read = "x" + limit.substr(0, cut);
+    takeReplies(read, cutReplies);
+    read += limit.substr(cut) + "y";
+    EXPECT_EQ(takeReplies(read, cutReplies), 0u) << cut;
+    EXPECT_EQ(read, "xy") << cut;
+    EXPECT_EQ(cutReplies.sixelMaxWidth, 1000) << cut;
+    EXPECT_EQ(cutReplies.sixelMaxHeight, 825) << cut;
+  }
   // The choice: Kitty where offered, else Sixel, else cells: braille, or
   // strokes where the font has no braille patterns.
   EXPECT_EQ(chooseFormat(TerminalReplies{true, true, 0, 0, true}), PictureFormat::Kitty);
