@@ -5,14 +5,15 @@
 #   scripts/deps.sh run    only what building the program needs
 set -euo pipefail
 
-packages=(g++ cmake make zlib1g-dev libcli11-dev nlohmann-json3-dev libhowardhinnant-date-dev tzdata
-  libutf8proc-dev)
+packages=(g++ cmake make zlib1g-dev libpng-dev libcli11-dev nlohmann-json3-dev libhowardhinnant-date-dev
+  tzdata libutf8proc-dev)
 if [[ ${1:-} != run ]]; then
   packages+=(libgtest-dev libbenchmark-dev tmux libswe-dev swe-basic-data swe-standard-data
     console-setup-linux)
   packages+=(clang libclang-rt-14-dev)  # scripts/test.sh --clang; libFuzzer for scripts/fuzz.sh
   packages+=(dpkg-dev file groff-base lintian)  # the Debian package (dpkg-shlibdeps, lintian), the man page
   packages+=(python3-icalendar khal)    # calendar files read by a real parser and a calendar program
+  packages+=(librsvg2-bin)              # SVG pictures drawn by another program (rsvg-convert)
 fi
 
 missing=()

@@ -26,13 +26,6 @@ struct Dot {
   char shape = ' ';  // for the text picture: the stroke's direction, or a point
 };
 
-char32_t cellCharacter(char character) {
-  const auto code = static_cast<unsigned char>(character);
-  if (code == 179) return U'\u2502';
-  if (code == 186) return U'\u2551';
-  return code < 127 ? static_cast<char32_t>(code) : U'?';
-}
-
 // The stroke character of a direction on the screen (x to the right, y up):
 // -, /, | or \.
 char strokeOf(double screenX, double screenY) {
@@ -98,7 +91,7 @@ class DotCanvas {
         PictureCell& target = cells_.cells[static_cast<std::size_t>(row - 1) *
                                                static_cast<std::size_t>(cells_.columns) +
                                            static_cast<std::size_t>(column - 1)];
-        target.character = cellCharacter(character);
+        target.character = labelCharacter(character);
         target.color = label.color;
         target.background = 0;  // on a black ground, as in the pixel pictures
         ++column;
@@ -179,6 +172,13 @@ CellPicture emptyCells(int columns, int rows) {
 }
 
 }  // namespace
+
+char32_t labelCharacter(char character) {
+  const auto code = static_cast<unsigned char>(character);
+  if (code == 179) return U'\u2502';
+  if (code == 186) return U'\u2551';
+  return code < 127 ? static_cast<char32_t>(code) : U'?';
+}
 
 CellPicture braillePicture(const Picture& picture, int columns, int rows) {
   CellPicture cells = emptyCells(columns, rows);

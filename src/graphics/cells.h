@@ -53,6 +53,11 @@ CellPicture strokePicture(const Picture& picture, int columns = 80, int rows = 2
 // at the end.
 std::string cellPictureText(const CellPicture& cells, int firstRow = 1);
 
+// The character a code page 437 byte of a label shows as text: the bytes the
+// label fonts have glyphs for (32 to 126, the separators 179 and 186) as
+// themselves, any other as '?'.
+char32_t labelCharacter(char character);
+
 // The UTF-8 bytes of one character, returned or added to `out`.
 std::string utf8(char32_t character);
 void appendUtf8(std::string& out, char32_t character);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "graphics/picture.h"
 
@@ -52,14 +53,19 @@ inline bool pointCell(const Grid& grid, const Point& point, int& cellX, int& cel
   return true;
 }
 
-// Bresenham between the cells that hold the two ends, after clipping the
-// segment to a margin around the grid (Liang-Barsky), so that far-away end
-// points cost nothing.
-template <typename Plot>
-void drawLine(const Grid& grid, const Line& line, Plot&& plot) {
+// The cells that hold the two ends of a line, after clipping the segment
+// to a margin around the grid (Liang-Barsky), so that far-away end points
+// cost nothing; nothing when no part of it comes near the grid.
+struct CellSegment {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+inline std::optional<CellSegment> lineCells(const Grid& grid, const Line& line) {
   double ax = grid.x(line.x1), ay = grid.y(line.y1);
   double bx = grid.x(line.x2), by = grid.y(line.y2);
-  if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
+  if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) {
+    return std::nullopt;
+  }
   const double minX = -1, minY = -1, maxX = grid.width + 1, maxY = grid.height + 1;
   // Ends far beyond the grid are first moved along the line to the square
   // of kFarCell around it, so that the clipping below works on numbers of a
@@ -79,14 +85,16 @@ void drawLine(const Grid& grid, const Line& line, Plot&& plot) {
   };
   pullIn(ax, ay);
   pullIn(bx, by);
-  if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
+  if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) {
+    return std::nullopt;
+  }
   double t0 = 0, t1 = 1;
   const double dx = bx - ax, dy = by - ay;
   const double p[4] = {-dx, dx, -dy, dy};
   const double q[4] = {ax - minX, maxX - ax, ay - minY, maxY - ay};
   for (int i = 0; i < 4; ++i) {
     if (p[i] == 0) {
-      if (q[i] < 0) return;
+      if (q[i] < 0) return std::nullopt;
       continue;
     }
     const double r = q[i] / p[i];
@@ -96,15 +104,23 @@ void drawLine(const Grid& grid, const Line& line, Plot&& plot) {
       t1 = std::min(t1, r);
     }
   }
-  if (t0 > t1) return;
+  if (t0 > t1) return std::nullopt;
   const double startX = ax + t0 * dx, startY = ay + t0 * dy;
   const double endX = ax + t1 * dx, endY = ay + t1 * dy;
   if (!std::isfinite(startX) || !std::isfinite(startY) || !std::isfinite(endX) ||
       !std::isfinite(endY)) {
-    return;
+    return std::nullopt;
   }
-  int x = cellOf(startX), y = cellOf(startY);
-  const int xEnd = cellOf(endX), yEnd = cellOf(endY);
+  return CellSegment{cellOf(startX), cellOf(startY), cellOf(endX), cellOf(endY)};
+}
+
+// Bresenham between the cells of lineCells.
+template <typename Plot>
+void drawLine(const Grid& grid, const Line& line, Plot&& plot) {
+  const std::optional<CellSegment> cells = lineCells(grid, line);
+  if (!cells) return;
+  int x = cells->x1, y = cells->y1;
+  const int xEnd = cells->x2, yEnd = cells->y2;
   const int stepX = x < xEnd ? 1 : -1, stepY = y < yEnd ? 1 : -1;
   const int spanX = std::abs(xEnd - x), spanY = -std::abs(yEnd - y);
   int error = spanX + spanY;

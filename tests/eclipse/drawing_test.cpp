@@ -11,8 +11,8 @@
 #include "canon/record.h"
 #include "eclipse/circumstances.h"
 #include "eclipse_test_support.h"
+#include "graphics/png_image.h"
 #include "graphics/raster.h"
-#include "support/png_writer.h"
 
 namespace umbrarium::eclipse {
 namespace {
@@ -276,7 +276,8 @@ TEST(Drawing, EclipseOf2007August28IsWrittenToAPngToLookAt) {
       graphics::rasterise(screen.terminal->pictures[0], kPictureWidth, kPictureHeight);
   const auto labels = screen.terminal->pictures[0].labels();
   const std::string path = std::string(UMBRARIUM_BINARY_DIR) + "/eclipse_2007_08_28.png";
-  ASSERT_TRUE(testing::writePng(picture, path));
+  const std::string png = graphics::pngImage(picture);
+  ASSERT_TRUE(testing::writeBytes(path, png));
   std::printf("drawing of 2007 Aug 28 written to %s\n", path.c_str());
   EXPECT_EQ(labels[1].text, " 2007 Aug 28");
   EXPECT_EQ(labels[2].text, "Magn. 1.4759");
@@ -290,7 +291,6 @@ TEST(Drawing, EclipseOf2007August28IsWrittenToAPngToLookAt) {
                               circumstances.moonRadiusAtMax / unit * 80 - 1.5,
                               circumstances.moonRadiusAtMax / unit * 80 + 1.5);
   EXPECT_GT(moon.size(), 150u);
-  const std::vector<std::uint8_t> png = testing::pngOf(picture);
   EXPECT_EQ(std::filesystem::file_size(path), png.size());
 }
 
@@ -335,7 +335,7 @@ TEST(Drawing, PicturesAtThreeSizesAreWrittenToPngFilesToLookAt) {
       const graphics::Raster raster = graphics::rasterise(picture, width, height);
       const std::string path = std::string(UMBRARIUM_BINARY_DIR) + "/eclipse_" + c.name + "_" +
                                std::to_string(width) + "x" + std::to_string(height) + ".png";
-      ASSERT_TRUE(testing::writePng(raster, path));
+      ASSERT_TRUE(testing::writeBytes(path, graphics::pngImage(raster)));
       std::printf("%s\n", path.c_str());
       // The axis is as wide as the pen: one pixel up to 640 x 480, two at
       // 1280 x 960, and the vertical axis crosses the middle row there.

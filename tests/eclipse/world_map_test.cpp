@@ -22,9 +22,9 @@
 #include "graphics/output.h"
 #include "graphics/palette.h"
 #include "graphics/picture.h"
+#include "graphics/png_image.h"
 #include "graphics/raster.h"
 #include "support/image_decoders.h"
-#include "support/png_writer.h"
 #include "support/test_support.h"
 #include "sky/visibility.h"
 #include "sky/moon_position.h"
@@ -482,7 +482,7 @@ TEST(WorldMap, MapsAreWrittenToPngsToLookAt) {
       const graphics::Raster raster = graphics::rasterise(picture, width, height);
       const std::string path = std::string(UMBRARIUM_BINARY_DIR) + "/world_map_" + c.name + "_" +
                                std::to_string(width) + ".png";
-      ASSERT_TRUE(testing::writePng(raster, path));
+      ASSERT_TRUE(testing::writeBytes(path, graphics::pngImage(raster)));
       std::printf("map written to %s\n", path.c_str());
     }
   }

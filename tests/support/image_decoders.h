@@ -1,8 +1,10 @@
-// Readers of the images sent to the terminal, for the tests' round trips: a
-// Sixel reader and a Kitty reader (base64, then zlib inflate).
+// Readers of the images sent to the terminal and written to files, for the
+// tests' round trips: a Sixel reader, a Kitty reader (base64, then zlib
+// inflate) and a PNG reader (libpng).
 #pragma once
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -163,6 +165,66 @@ inline DecodedKitty decodeKitty(const std::string& data) {
   uLongf size = image.rgb.size();
   EXPECT_EQ(uncompress(image.rgb.data(), &size, compressed.data(), compressed.size()), Z_OK);
   EXPECT_EQ(size, image.rgb.size());
+  return image;
+}
+
+// A PNG file read with libpng: its chunks in order, the header's bit depth
+// and colour type, the PLTE colours, and the pixels as 8-bit RGB.
+struct DecodedPng {
+  int width = 0, height = 0;
+  int bitDepth = 0, colorType = 0;
+  std::vector<std::string> chunks;
+  std::vector<Rgb> palette;
+  std::vector<std::uint8_t> rgb;
+  Rgb at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)) *
+                          3;
+    return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+inline DecodedPng decodePng(const std::string& bytes) {
+  DecodedPng image;
+  const auto bigEndian = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+  };
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  for (std::size_t at = 8; at + 12 <= bytes.size();) {
+    const std::uint32_t length = bigEndian(at);
+    const std::string type = bytes.substr(at + 4, 4);
+    if (at + 12 + length > bytes.size()) break;
+    if (type == "IHDR" && length == 13) {
+      image.bitDepth = static_cast<unsigned char>(bytes[at + 16]);
+      image.colorType = static_cast<unsigned char>(bytes[at + 17]);
+    }
+    if (type == "PLTE") {
+      for (std::size_t i = 0; i + 3 <= length; i += 3) {
+        image.palette.push_back(Rgb{static_cast<std::uint8_t>(bytes[at + 8 + i]),
+                                    static_cast<std::uint8_t>(bytes[at + 9 + i]),
+                                    static_cast<std::uint8_t>(bytes[at + 10 + i])});
+      }
+    }
+    image.chunks.push_back(type);
+    at += 12 + length;
+  }
+  png_image reader{};
+  reader.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&reader, bytes.data(), bytes.size())) {
+    ADD_FAILURE() << "libpng: " << reader.message;
+    return image;
+  }
+  reader.format = PNG_FORMAT_RGB;
+  image.width = static_cast<int>(reader.width);
+  image.height = static_cast<int>(reader.height);
+  image.rgb.resize(PNG_IMAGE_SIZE(reader));
+  if (!png_image_finish_read(&reader, nullptr, image.rgb.data(), 0, nullptr)) {
+    ADD_FAILURE() << "libpng: " << reader.message;
+  }
+  png_image_free(&reader);
   return image;
 }
 

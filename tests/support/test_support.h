@@ -32,6 +32,14 @@ inline std::string readBytes(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Writes the bytes to a file; false when it could not be written.
+inline bool writeBytes(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return out.good();
+}
+
 // A fresh temporary folder named `prefix`-XXXXXX, removed with the object.
 // Unless asked to stay where it is, it is the current directory for the life
 // of the object, and the previous one is restored afterwards.
