@@ -292,14 +292,17 @@ void drawHeading(graphics::Picture& picture, const LabelGrid& grid,
   const std::string kind = kindText(record.kind);
   picture.drawText(grid.titleRow(), right + 1 - static_cast<int>(kind.size()), kind, kLabelColor);
 
+  // Six times of 8 characters across the map's columns, 12 apart where
+  // they allow it.
   int column = left;
   picture.drawText(grid.timesRow(), column, "UT", kLegendColor);
   column += 4;
+  const int step = std::clamp((right - column + 1) / 6, 9, 12);
   for (const CurveOfInstant& curve : curves) {
     if (curve.name == "Max") continue;
     picture.drawText(grid.timesRow(), column, std::string(curve.name) + " " + curve.timeText,
                      curve.color);
-    column += 12;
+    column += step;
   }
 }
 
