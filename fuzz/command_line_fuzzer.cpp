@@ -2,7 +2,10 @@
 // bytes as in /proc/self/cmdline. The arguments are parsed and the
 // subcommand, if any, is run as main runs it, against a canon of five
 // eclipses unless the arguments name another (so that every run stays
-// short); the raw bytes are also read as the date of "show".
+// short); the raw bytes are also read as the date of "show" and the size of
+// a picture file. A command line that could name a picture file (an
+// argument with ".png" or ".svg" in it) is left out, so that the fuzzer
+// writes no file.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,6 +20,8 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "cli/errors.h"
+#include "cli/picture_file.h"
 #include "cli/time_text.h"
 
 namespace {
@@ -77,6 +82,18 @@ bool namesACanon(const std::vector<std::string>& arguments) {
   return false;
 }
 
+// True when an argument holds ".png" or ".svg" in any case: draw and map
+// would write a file of that name.
+bool namesAPictureFile(const std::vector<std::string>& arguments) {
+  for (std::string argument : arguments) {
+    for (char& c : argument) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (argument.find(".png") != std::string::npos || argument.find(".svg") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Standard error is for people at a terminal: no control character but the
 // line end reaches it.
 bool printable(const std::string& text) {
@@ -105,7 +122,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  // The bytes as a picture's size: one within the caps, or refused.
+  try {
+    const umbrarium::graphics::PixelSize size =
+        cli::pictureSizeArgument(std::string(bytes), {640, 480});
+    if (size.width < 16 || size.height < 16 || size.width > umbrarium::graphics::kMaxPictureWidth ||
+        size.height > umbrarium::graphics::kMaxPictureWidth ||
+        static_cast<long long>(size.width) * size.height > umbrarium::graphics::kMaxPicturePixels) {
+      __builtin_trap();
+    }
+  } catch (const cli::ArgumentError&) {
+  }
+
   std::vector<std::string> arguments = argumentsOf(bytes);
+  if (namesAPictureFile(arguments)) return 0;
   if (!namesACanon(arguments)) arguments.insert(arguments.begin(), {"--canon", smallCanonPath()});
   app::ProgramSettings settings;
   std::ostringstream out, err;

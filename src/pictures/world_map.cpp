@@ -276,21 +276,20 @@ void nameCurve(graphics::Picture& picture, const LabelGrid& grid, const CurveOfI
   }
 }
 
-// Above the map: the date and the time of the maximum and the kind; the
-// contact times in the curves' colours.
+// Above the map: the date of the maximum and the kind, the time of the
+// maximum at the right; the contact times in the curves' colours.
 void drawHeading(graphics::Picture& picture, const LabelGrid& grid,
                  const canon::EclipseRecord& record, const EclipseCircumstances& circumstances,
                  const std::vector<CurveOfInstant>& curves) {
   const int left = grid.leftColumn();
   const int right = grid.columnOf(kMapHalfWidth - grid.cellWidth / 2);
-  picture.drawText(grid.titleRow(), left, maximumDateLabel(circumstances), kLabelColor);
+  picture.drawText(grid.titleRow(), left,
+                   maximumDateLabel(circumstances) + "  " + kindText(record.kind), kLabelColor);
   if (circumstances.maximum.found) {
     const std::string maximum = "Max " + circumstances.maximum.timeText + " UT";
-    picture.drawText(grid.titleRow(), grid.middleColumn() - static_cast<int>(maximum.size()) / 2,
-                     maximum, kLabelColor);
+    picture.drawText(grid.titleRow(), right + 1 - static_cast<int>(maximum.size()), maximum,
+                     kLabelColor);
   }
-  const std::string kind = kindText(record.kind);
-  picture.drawText(grid.titleRow(), right + 1 - static_cast<int>(kind.size()), kind, kLabelColor);
 
   // Six times of 8 characters across the map's columns, 12 apart where
   // they allow it.

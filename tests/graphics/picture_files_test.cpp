@@ -364,8 +364,8 @@ TEST(SvgImage, ParsesAsXmlWithTheLabelsAsText) {
   }
   EXPECT_EQ(marks.labels().size(), 1u);
   const std::string map = svgImage(mapPicture(), width, height);
-  EXPECT_NE(map.find("2007 Aug 28</text>"), std::string::npos);
-  EXPECT_NE(map.find(">Total eclipse</text>"), std::string::npos);
+  EXPECT_NE(map.find(" 2007 Aug 28  Total eclipse</text>"), std::string::npos);
+  EXPECT_NE(map.find(">whole eclipse visible</text>"), std::string::npos);
   EXPECT_NE(svgImage(marks, width, height).find(">a&lt;b &amp; c&gt;d \u2502\u2551?</text>"),
             std::string::npos);
 }
