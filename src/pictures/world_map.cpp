@@ -344,11 +344,30 @@ void markPlace(graphics::Picture& picture, const LabelGrid& grid, const MarkedPl
   picture.drawLine(x, y - kArm, x, y + kArm, kPlaceColor, graphics::kBodies);
   picture.drawCircle(x, y, kRing, kPlaceColor, graphics::kBodies);
   if (place.name.empty()) return;
+  // East of the mark, else west of it, on its row or the rows above and
+  // under: the first place that covers no other label and stays on the map.
+  const int firstColumn = grid.leftColumn();
   const int lastColumn = grid.columnOf(kMapHalfWidth - grid.cellWidth / 2);
   const int length = static_cast<int>(place.name.size());
-  int column = grid.columnOf(x) + 1;
-  if (column + length - 1 > lastColumn) column = grid.columnOf(x) - length;  // west of it
-  picture.drawText(grid.rowOf(y), std::max(column, 1), place.name, kPlaceLabelColor);
+  const int row = grid.rowOf(y), column = grid.columnOf(x);
+  const std::vector<graphics::Label> labels = picture.labels();
+  const auto free = [&](int atRow, int atColumn) {
+    if (atColumn < firstColumn || atColumn + length - 1 > lastColumn) return false;
+    return std::none_of(labels.begin(), labels.end(), [&](const graphics::Label& label) {
+      return label.row == atRow && label.column <= atColumn + length &&
+             atColumn <= label.column + static_cast<int>(label.text.size());
+    });
+  };
+  for (const int atRow : {row, row - 1, row + 1}) {
+    for (const int atColumn : {column + 1, column - length}) {
+      if (free(atRow, atColumn)) {
+        picture.drawText(atRow, atColumn, place.name, kPlaceLabelColor);
+        return;
+      }
+    }
+  }
+  picture.drawText(row, std::clamp(column + 1, 1, std::max(1, lastColumn + 1 - length)),
+                   place.name, kPlaceLabelColor);
 }
 
 }  // namespace
