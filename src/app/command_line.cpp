@@ -34,16 +34,13 @@ constexpr const char* kUsage =
        umbrarium visible FROM [TO] --lat DEG --lon DEG | --place N
                                             the eclipses seen from a place
        umbrarium saros N                    the members of a Saros series
-       umbrarium next --place NAME          the next eclipses seen from a place
        umbrarium places QUERY               the cities a name finds
-       umbrarium draw DATE -o FILE.png|svg  the drawing of one eclipse as a file
-       umbrarium map DATE -o FILE.png|svg   its world map as a file
+       umbrarium draw|map DATE -o FILE      its drawing or world map, PNG or SVG
        umbrarium help SUBCOMMAND            the help of a subcommand
 
 Umbrarium knows the 14459 lunar eclipses of the years -1999 to 4000. With no
 subcommand it asks on the screen of an 80 x 25 terminal, or reads one answer
-a line from a pipe. The subcommands answer at once, as text, CSV or JSON,
-or write a picture as a PNG or SVG file.
+a line from a pipe. The subcommands answer at once, as text, CSV or JSON.
 
 Options (-f and -t after the subcommand):
   -f, --format FMT  text (the default), csv or json
