@@ -615,11 +615,15 @@ std::optional<std::string> subcommandHelp(const std::string& name) {
 
 void addSubcommands(CLI::App& app, Subcommands& subcommands) {
   SubcommandArguments& a = subcommands.arguments;
-  const auto common = [&](CLI::App* command) {
+  const auto withHelp = [&](CLI::App* command) {
     // A repeated option counts once, the last one given.
     command->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     command->set_help_flag();
     command->add_flag("-h,--help", a.help);
+    return command;
+  };
+  const auto common = [&](CLI::App* command) {
+    withHelp(command);
     command->add_option("-f,--format", a.format);
     command->add_option("-t,--time", a.time);
     command->add_option("--tz", a.zone);
@@ -657,9 +661,7 @@ void addSubcommands(CLI::App& app, Subcommands& subcommands) {
   subcommands.places = addPlacesCommand(app, subcommands.placesArguments);
 
   const auto picture = [&](CLI::App* command) {
-    command->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    command->set_help_flag();
-    command->add_flag("-h,--help", a.help);
+    withHelp(command);
     command->add_option("DATE", a.date);
     command->add_option("-o,--output", a.output);
     command->add_option("-s,--size", a.size);

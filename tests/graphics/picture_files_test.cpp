@@ -120,7 +120,10 @@ TEST(PngImage, DecodesBackToTheRasterisersPixelsWithThePalette) {
 
 // The SVG drawn by librsvg at its own size, read back; nothing when
 // rsvg-convert fails.
-std::optional<testing::DecodedPng> drawnByRsvg(const std::string& svg, int width, int height) {
+// The picture's SVG at `width` x `height` drawn by rsvg-convert at that
+// size and decoded; nothing when any step fails or the size differs.
+std::optional<testing::DecodedPng> drawnByRsvg(const Picture& picture, int width, int height) {
+  const std::string svg = svgImage(picture, width, height);
   const testing::WorkFolder folder("svg", testing::WorkFolder::Current::Stay);
   const std::filesystem::path svgPath = folder.path() / "picture.svg";
   const std::filesystem::path pngPath = folder.path() / "picture.png";
@@ -131,7 +134,9 @@ std::optional<testing::DecodedPng> drawnByRsvg(const std::string& svg, int width
           .empty()) {
     return std::nullopt;
   }
-  return testing::decodePng(testing::readBytes(pngPath));
+  std::optional<testing::DecodedPng> drawn = testing::decodePng(testing::readBytes(pngPath));
+  if (drawn && (drawn->width != width || drawn->height != height)) return std::nullopt;
+  return drawn;
 }
 
 bool rsvgMissing() {
@@ -174,11 +179,8 @@ TEST(SvgImage, RsvgDrawsAShadeAsTheRasterPixelForPixel) {
   for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1280, 960}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     const Raster raster = rasterise(picture, width, height);
-    const std::optional<testing::DecodedPng> drawn =
-        drawnByRsvg(svgImage(picture, width, height), width, height);
+    const std::optional<testing::DecodedPng> drawn = drawnByRsvg(picture, width, height);
     ASSERT_TRUE(drawn.has_value());
-    ASSERT_EQ(drawn->width, width);
-    ASSERT_EQ(drawn->height, height);
     long pixels = 0;
     EXPECT_EQ(differencesFromRaster(*drawn, raster, [](int, int) { return true; }, pixels), 0);
     std::set<int> colors(raster.pixels.begin(), raster.pixels.end());
@@ -273,11 +275,8 @@ TEST(SvgImage, RsvgDrawsTheMapsShadingAsTheRasterAtEachPlace) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     const Picture picture = mapPicture(static_cast<double>(width) / height);
     const Raster raster = rasterise(picture, width, height);
-    const std::optional<testing::DecodedPng> drawn =
-        drawnByRsvg(svgImage(picture, width, height), width, height);
+    const std::optional<testing::DecodedPng> drawn = drawnByRsvg(picture, width, height);
     ASSERT_TRUE(drawn.has_value());
-    ASSERT_EQ(drawn->width, width);
-    ASSERT_EQ(drawn->height, height);
     const ClearPixels clear(picture, width, height);
 
     const int reach = 3 * penWidth(width, height);
