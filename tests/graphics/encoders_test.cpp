@@ -102,9 +102,15 @@ TEST(KittyImage, DecodesBackToTheRasterisersPixelsInChunksThatKeepTheCursor) {
   EXPECT_EQ(base64("Man"), "TWFu");
 }
 
+// The picture's size for a text area: its first 80 columns and 24 rows at
+// 4:3 within the caps, and a Sixel picture never larger than the largest
+// image the terminal says it shows (xterm shows nothing for one larger);
+// other formats, and a terminal that does not tell, ignore that limit.
 TEST(PictureSize, FitsTheFirst80ColumnsAnd24RowsKeepingFourToThreeWithinTheCaps) {
   struct Case {
     int areaWidth, areaHeight, columns, rows, width, height;
+    PictureFormat format = PictureFormat::Cells;
+    int maxWidth = 0, maxHeight = 0;  // the terminal's largest Sixel image
   };
   const Case cases[] = {
       {0, 0, 80, 25, 640, 480},          // not told: the reference size
@@ -122,42 +128,23 @@ TEST(PictureSize, FitsTheFirst80ColumnsAnd24RowsKeepingFourToThreeWithinTheCaps)
       {1000000, 1000000, 80, 25, 4096, 3072},  // a hostile reply
       {65535, 65535, 80, 25, 4096, 3072},      // the terminal driver's largest
       {1000000, 3000, 80, 25, 3840, 2880},     // very wide: the height decides
-  };
-  for (const Case& c : cases) {
-    PictureTarget target;
-    target.areaWidth = c.areaWidth;
-    target.areaHeight = c.areaHeight;
-    target.windowColumns = c.columns;
-    target.windowRows = c.rows;
-    const PixelSize size = picturePixelSize(target);
-    EXPECT_EQ(size.width, c.width) << c.areaWidth << " x " << c.areaHeight;
-    EXPECT_EQ(size.height, c.height) << c.areaWidth << " x " << c.areaHeight;
-  }
-}
-
-// A Sixel picture never larger than the largest image the terminal says it
-// shows (xterm shows nothing for one larger), still 4:3; other formats, and
-// a terminal that does not tell, as before.
-TEST(PictureSize, SixelStaysWithinTheTerminalsLargestImage) {
-  struct Case {
-    PictureFormat format;
-    int areaWidth, areaHeight, maxWidth, maxHeight, width, height;
-  };
-  const Case cases[] = {
-      {PictureFormat::Sixel, 1364, 829, 1000, 825, 1000, 750},       // xterm at font size 20
-      {PictureFormat::Sixel, 1364, 829, 0, 0, 1060, 795},            // not told
-      {PictureFormat::Kitty, 1364, 829, 1000, 825, 1060, 795},       // not a Sixel picture
-      {PictureFormat::Sixel, 640, 400, 1000, 825, 512, 384},         // already within
-      {PictureFormat::Sixel, 1364, 829, 1000, 600, 800, 600},        // the height binds
-      {PictureFormat::Sixel, 1364, 829, 1003, 1000, 1000, 750},      // a multiple of 4 across
-      {PictureFormat::Sixel, 0, 0, 600, 300, 400, 300},              // no text area size
-      {PictureFormat::Sixel, 20000, 12500, 5000, 5000, 4096, 3072},  // the caps still hold
+      // The largest Sixel image the terminal shows.
+      {1364, 829, 80, 25, 1000, 750, PictureFormat::Sixel, 1000, 825},  // xterm at font size 20
+      {1364, 829, 80, 25, 1060, 795, PictureFormat::Sixel, 0, 0},  // not told
+      {1364, 829, 80, 25, 1060, 795, PictureFormat::Kitty, 1000, 825},  // not a Sixel picture
+      {640, 400, 80, 25, 512, 384, PictureFormat::Sixel, 1000, 825},  // already within
+      {1364, 829, 80, 25, 800, 600, PictureFormat::Sixel, 1000, 600},  // the height binds
+      {1364, 829, 80, 25, 1000, 750, PictureFormat::Sixel, 1003, 1000},  // a multiple of 4 across
+      {0, 0, 80, 25, 400, 300, PictureFormat::Sixel, 600, 300},  // no text area size
+      {20000, 12500, 80, 25, 4096, 3072, PictureFormat::Sixel, 5000, 5000},  // the caps still hold
   };
   for (const Case& c : cases) {
     PictureTarget target;
     target.format = c.format;
     target.areaWidth = c.areaWidth;
     target.areaHeight = c.areaHeight;
+    target.windowColumns = c.columns;
+    target.windowRows = c.rows;
     target.sixelMaxWidth = c.maxWidth;
     target.sixelMaxHeight = c.maxHeight;
     const PixelSize size = picturePixelSize(target);
