@@ -109,10 +109,9 @@ BENCHMARK(fiveAltitudes);
 
 void optionTwoLine(benchmark::State& state) {
   const visibility::Place place = visibility::builtInPlace(19);
-  const sky::ObserverTerms terms = sky::observerTerms(place.latitude);
   perItem(state, canonRecords(), [&](const canon::EclipseRecord& record) {
     benchmark::DoNotOptimize(visibility::visibleEclipseLine(
-        record, canon::deltaTSeconds(record.year, record.month), place, terms));
+        record, canon::deltaTSeconds(record.year, record.month), place));
   });
 }
 BENCHMARK(optionTwoLine);

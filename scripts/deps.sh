@@ -5,8 +5,8 @@
 #   scripts/deps.sh run    only what building the program needs
 set -euo pipefail
 
-packages=(g++ cmake make zlib1g-dev libpng-dev libcli11-dev nlohmann-json3-dev libhowardhinnant-date-dev
-  tzdata libutf8proc-dev)
+packages=(g++ cmake make zlib1g-dev libpng-dev libcli11-dev nlohmann-json3-dev rapidjson-dev
+  libhowardhinnant-date-dev tzdata libutf8proc-dev)
 if [[ ${1:-} != run ]]; then
   packages+=(libgtest-dev libbenchmark-dev tmux libswe-dev swe-basic-data swe-standard-data
     console-setup-linux)

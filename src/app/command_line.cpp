@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -100,21 +101,61 @@ std::string parseProblem(const CLI::ParseError& error) {
 
 // Writes `text` to `out` and flushes it. A failed write throws OutputFailed
 // with the system's reason (EPIPE for a reader that stopped early).
-void writeChecked(std::ostream& out, const std::string& text) {
+void writeChecked(std::ostream& out, const char* text, std::size_t size) {
   errno = 0;
-  out << text << std::flush;
+  out.write(text, static_cast<std::streamsize>(size)).flush();
   if (!out) throw console::OutputFailed(errno != 0 ? errno : EIO);
 }
 
+void writeChecked(std::ostream& out, const std::string& text) {
+  writeChecked(out, text.data(), text.size());
+}
+
+// The stream a subcommand answers on: what it writes goes on to `out` in
+// pieces of 64 KB and at the end (sync), and a write that fails throws
+// OutputFailed out of the subcommand. What is left when the subcommand
+// fails is not sent, so that an error often comes alone.
+class CheckedOutput : public std::streambuf {
+ public:
+  explicit CheckedOutput(std::ostream& out) : out_(out) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    send();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    send();
+    return 0;
+  }
+
+ private:
+  void send() {
+    writeChecked(out_, pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+
+  std::ostream& out_;
+  std::array<char, 64 * 1024> buffer_;
+};
+
 }  // namespace
 
-// Runs the subcommand that was given; its answer goes to `out`, whole.
+// Runs the subcommand that was given; its answer goes to `out` as it comes.
 CommandLineResult runSubcommand(const cli::Subcommands& subcommands,
                                 const ProgramSettings& settings, std::ostream& out,
                                 std::ostream& err) {
-  std::ostringstream answer;
+  CheckedOutput checked(out);
+  std::ostream answer(&checked);
+  // A failed write's OutputFailed leaves the stream, not just its bad bit.
+  answer.exceptions(std::ios::badbit);
   try {
     cli::runSubcommand(subcommands, settings.canon.path, answer);
+    answer.flush();
   } catch (const cli::ArgumentError& error) {
     return usageError(err, error.what());
   } catch (const cli::QueryFailed& error) {
@@ -129,7 +170,6 @@ CommandLineResult runSubcommand(const cli::Subcommands& subcommands,
     }
     return {CommandLineOutcome::ExitError, kFileErrorStatus};
   }
-  writeChecked(out, answer.str());
   return {CommandLineOutcome::ExitOk, 0};
 }
 

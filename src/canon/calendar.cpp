@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "canon/eclipse_time.h"
+
 namespace umbrarium::canon {
 
 const std::array<std::string_view, 13> monthNames = {
@@ -21,11 +23,6 @@ std::string twoDigits(double wholeNumber) {
   text[0] = static_cast<char>('0' + lastTwo / 10);
   text[1] = static_cast<char>('0' + lastTwo % 10);
   return text;
-}
-
-// Hours of the instant after 0h of the reference date: referenceHour + t - deltaT / 3600.
-double hoursAfterReferenceDate(const EclipseRecord& record, double t, double deltaTSeconds) {
-  return record.referenceHour + t - deltaTSeconds / 3600;
 }
 
 // True for dates before 1582 October 15, the first day of the Gregorian calendar.
@@ -116,14 +113,13 @@ CalendarDate calendarDateOfJulianDay(double julianDay) {
 // Hours of the day, 0 up to 24, of the instant t hours from the reference
 // instant, in UT for the given Delta T in seconds (in TD for 0).
 double instantTimeOfDay(const EclipseRecord& record, double t, double deltaTSeconds) {
-  return floorMod(hoursAfterReferenceDate(record, t, deltaTSeconds), 24);
+  return eclipseTime(timeBase(record, deltaTSeconds), t).hoursOfDay(TimeScale::Universal);
 }
 
 // Calendar date of the instant t hours from the reference instant, in UT
 // for the given Delta T in seconds (in TD for 0): crosses midnight both ways.
 CalendarDate instantDate(const EclipseRecord& record, double t, double deltaTSeconds) {
-  return calendarDateOfJulianDay(julianDayOfDate(record.year, record.month, record.day) +
-                                 hoursAfterReferenceDate(record, t, deltaTSeconds) / 24);
+  return eclipseTime(timeBase(record, deltaTSeconds), t).date(TimeScale::Universal);
 }
 
 }  // namespace umbrarium::canon

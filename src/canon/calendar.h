@@ -26,7 +26,9 @@ double fractionalPart(double x);               // x - trunc(x), sign of x
 std::string formatHoursMinutes(double hours);  // "hh:mm"
 double julianDayOfDate(double year, std::int16_t month, double day);  // at 0h
 CalendarDate calendarDateOfJulianDay(double julianDay);
-// Hours of the day (0 to 24) of the instant t hours from the reference instant.
+// Hours of the day (0 to 24) in UT of the instant t hours of TT from the
+// reference instant, and its date (eclipse_time.h; a Delta T of 0 gives them
+// in TT).
 double instantTimeOfDay(const EclipseRecord& record, double t, double deltaTSeconds);
 CalendarDate instantDate(const EclipseRecord& record, double t, double deltaTSeconds);
 

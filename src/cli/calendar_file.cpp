@@ -41,7 +41,7 @@ std::string calendarInstant(double julianDayUniversal, const EclipseReport& repo
 
 // "Total lunar eclipse", "Penumbral lunar eclipse": the kind's name as a title.
 std::string kindTitle(int kind) {
-  std::string title(kindName(kind));
+  std::string title(sky::kindNames(kind).name);
   if (!title.empty()) title.front() = static_cast<char>(title.front() - 'a' + 'A');
   title += " lunar eclipse";
   return title;
@@ -74,26 +74,24 @@ std::string placeName(const ReportHeading& heading) {
 }
 
 // "2025-09-08 03:11 JST" on the report's clock.
-std::string localTimeText(const Clockface& face, double julianDay) {
-  return isoDate(civilInstantOfJulianDay(face.shown(julianDay)).date) + " " +
-         face.hoursMinutes(julianDay) + " " + face.abbreviation(julianDay);
+std::string localTimeText(const Clockface& face, const sky::EclipseTime& time) {
+  return isoDate(civilInstantOfJulianDay(face.shown(time)).date) + " " + face.hoursMinutes(time) +
+         " " + face.abbreviation(time);
 }
 
 std::string descriptionOf(const EclipseReport& report, const ReportHeading& heading) {
-  const Clockface face{report, heading.clock};
+  const Clockface face{report, heading.clock, heading.timeScale};
   std::string text = kindTitle(report.kind) + " of " +
                      isoDate({report.year, report.month, report.day}) + ", Saros " +
                      std::to_string(report.saros) + ", magnitude " +
                      degreesText(report.magnitudeUmbral, 4) + " in the umbra and " +
                      degreesText(report.magnitudePenumbral, 4) + " in the penumbra.\n";
   if (heading.place) text += "Seen from " + placeName(heading) + ".\n";
-  for (const InstantReport& instant : report.instants) {
-    // "U1   first contact with the umbra" as "U1, first contact with the umbra".
-    const std::string_view label = instantLabel(instant.name);
-    const std::size_t gap = label.find(' ');
-    text += std::string(label.substr(0, gap)) + ", " +
-            std::string(label.substr(label.find_first_not_of(' ', gap))) + ": " +
-            localTimeText(face, instant.julianDay);
+  for (const sky::EclipseInstant& instant : report.instants) {
+    // "U1, first contact with the umbra".
+    const sky::InstantNaming& naming = sky::instantNaming(instant.name);
+    text += std::string(naming.name) + ", " + std::string(naming.description) + ": " +
+            localTimeText(face, instant.time);
     if (instant.moon) {
       if (instant.moon->altitude > 0) {
         text += ", the Moon " + std::to_string(std::lround(instant.moon->altitude)) +
@@ -105,9 +103,9 @@ std::string descriptionOf(const EclipseReport& report, const ReportHeading& head
     }
     text += "\n";
   }
-  for (const HorizonCrossing& crossing : report.horizonCrossings) {
+  for (const sky::HorizonCrossing& crossing : report.horizonCrossings) {
     text += std::string(crossing.rises ? "Moonrise" : "Moonset") + " at " +
-            localTimeText(face, crossing.julianDay) + ".\n";
+            localTimeText(face, crossing.time) + ".\n";
   }
   if (report.sunAltitude) {
     text += "At the maximum the Sun is " +
@@ -187,8 +185,9 @@ std::string formatCalendar(const std::vector<EclipseReport>& reports,
     add("BEGIN:VEVENT");
     add("UID:" + uidOf(report, heading));
     add("DTSTAMP:" + heading.calendarStamp);
-    add("DTSTART:" + calendarInstant(report.seen->firstJulianDay, report));
-    add("DTEND:" + calendarInstant(report.seen->lastJulianDay, report));
+    // iCalendar's instants are UTC, whatever the scale of the text.
+    add("DTSTART:" + calendarInstant(report.seen->first.julianDay(sky::TimeScale::Universal), report));
+    add("DTEND:" + calendarInstant(report.seen->last.julianDay(sky::TimeScale::Universal), report));
     add("SUMMARY:" + escapedText(summaryOf(report)));
     if (heading.place) {
       add("LOCATION:" + escapedText(placeName(heading)));

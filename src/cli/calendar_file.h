@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/eclipse_report.h"
 #include "cli/writers.h"
 
 namespace umbrarium::cli {

@@ -7,56 +7,67 @@
 #include <string>
 #include <string_view>
 
-#include "cli/eclipse_report.h"
 #include "cli/local_time.h"
 #include "cli/time_text.h"
+#include "sky/eclipse_report.h"
 #include "sky/rise_set.h"
 
 namespace umbrarium::cli {
 
-// How the instants of a report read on the heading's clock: a report in UT
-// is shown on the clock (UT itself, a time zone, local mean time); one in TT
-// as it is.
+// How the instants of a report read on the heading's clock: in UT on the
+// clock (UT itself, a time zone, local mean time); in TT as they are.
 class Clockface {
  public:
-  Clockface(const EclipseReport& report, const LocalClock& clock) : report(report), clock(clock) {
+  Clockface(const sky::EclipseReport& report, const LocalClock& clock, sky::TimeScale scale)
+      : report(report), clock(clock), scale(scale) {
     // One offset for the whole eclipse unless the clock changes during it.
     if (local() && !report.instants.empty()) {
-      LocalOffset first = offsetAt(clock, report.instants.front().julianDay);
-      const LocalOffset last = offsetAt(clock, report.instants.back().julianDay);
+      LocalOffset first = offsetAt(clock, universal(report.instants.front().time));
+      const LocalOffset last = offsetAt(clock, universal(report.instants.back().time));
       if (first.minutes == last.minutes && first.abbreviation == last.abbreviation) {
         steady_ = std::move(first);
       }
     }
   }
 
-  const EclipseReport& report;
+  const sky::EclipseReport& report;
   const LocalClock& clock;
+  const sky::TimeScale scale;
 
-  bool local() const {
-    return report.timeScale == TimeScale::Universal && clock.kind != LocalClock::Kind::Universal;
-  }
+  bool inUniversalTime() const { return scale == sky::TimeScale::Universal; }
+  bool local() const { return inUniversalTime() && clock.kind != LocalClock::Kind::Universal; }
+  // The instant's Julian Day in the report's time scale.
+  double julianDay(const sky::EclipseTime& time) const { return time.julianDay(scale); }
   // The clock's offset at an instant of the eclipse.
-  LocalOffset offset(double julianDay) const {
+  LocalOffset offset(const sky::EclipseTime& time) const {
     if (steady_) return *steady_;
-    return offsetAt(clock, julianDay);
+    return offsetAt(clock, universal(time));
   }
-  int offsetMinutes(double julianDay) const { return local() ? offset(julianDay).minutes : 0; }
+  int offsetMinutes(const sky::EclipseTime& time) const {
+    return local() ? offset(time).minutes : 0;
+  }
   // "2025-09-08T03:11:48+09:00", "2025-09-07T18:11:48Z", "2025-09-07T18:13:03".
-  std::string iso(double julianDay) const {
-    if (!local()) return isoInstant(julianDay, report.timeScale == TimeScale::Universal);
-    return isoInstantWithOffset(julianDay, offsetMinutes(julianDay));
+  std::string iso(const sky::EclipseTime& time) const {
+    if (!local()) return isoInstant(julianDay(time), inUniversalTime());
+    return isoInstantWithOffset(julianDay(time), offsetMinutes(time));
   }
   // The Julian Day whose date and time of day are those on the clock.
-  double shown(double julianDay) const { return julianDay + offsetMinutes(julianDay) / 1440.0; }
-  std::string hoursMinutes(double julianDay) const { return hoursMinutesText(shown(julianDay)); }
+  double shown(const sky::EclipseTime& time) const {
+    return julianDay(time) + offsetMinutes(time) / 1440.0;
+  }
+  std::string hoursMinutes(const sky::EclipseTime& time) const {
+    return hoursMinutesText(shown(time));
+  }
   // "JST", "EDT", "LMT"; "UT" or "TT" off a local clock.
-  std::string abbreviation(double julianDay) const {
-    if (!local()) return report.timeScale == TimeScale::Universal ? "UT" : "TT";
-    return offset(julianDay).abbreviation;
+  std::string abbreviation(const sky::EclipseTime& time) const {
+    if (!local()) return inUniversalTime() ? "UT" : "TT";
+    return offset(time).abbreviation;
   }
 
  private:
+  static double universal(const sky::EclipseTime& time) {
+    return time.julianDay(sky::TimeScale::Universal);
+  }
   std::optional<LocalOffset> steady_;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <date/tz.h>
+#include <functional>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,8 @@
 #include "canon/delta_t.h"
 #include "canon/period_scan.h"
 #include "canon/record.h"
-#include "cli/eclipse_report.h"
 #include "cli/local_time.h"
+#include "cli/period_reports.h"
 #include "cli/picture_file.h"
 #include "places/search_key.h"
 #include "cli/time_text.h"
@@ -208,16 +209,16 @@ Format formatArgument(const std::string& text, bool calendar = false) {
   refuse("--format", text, calendar ? "text, csv, json or ics" : "text, csv or json");
 }
 
-TimeScale timeArgument(const std::string& text) {
-  if (text == "ut" || text == "UT") return TimeScale::Universal;
-  if (text == "tt" || text == "TT") return TimeScale::Dynamical;
+sky::TimeScale timeArgument(const std::string& text) {
+  if (text == "ut" || text == "UT") return sky::TimeScale::Universal;
+  if (text == "tt" || text == "TT") return sky::TimeScale::Terrestrial;
   refuse("--time", text, "ut or tt");
 }
 
 // The place of `visible` and `next`, the heading that names it, and a
 // city's own time zone.
 struct PlaceArgument {
-  Observer observer;
+  sky::Observer observer;
   std::string title;
   PlaceNote note;
   std::string zoneName;  // for a city: its IANA zone
@@ -290,7 +291,7 @@ PlaceArgument placeArgument(const SubcommandArguments& arguments) {
 LocalClock clockArgument(const SubcommandArguments& arguments, const PlaceArgument* place) {
   const std::string& text = arguments.zone;
   const bool cityZone = place != nullptr && !place->zoneName.empty();
-  if (!text.empty() && timeArgument(arguments.time) == TimeScale::Dynamical &&
+  if (!text.empty() && timeArgument(arguments.time) == sky::TimeScale::Terrestrial &&
       text != "utc" && text != "UTC") {
     throw ArgumentError("--tz cannot be given with --time tt: a clock keeps Universal Time");
   }
@@ -341,26 +342,27 @@ double proposedDeltaT(const canon::EclipseRecord& record) {
   return canon::deltaTSeconds(record.year, record.month);
 }
 
-// The reports, with the model's Delta T as the period lists have it, of the
-// eclipses of the years firstYear to lastYear that `wanted` takes.
-template <typename Wanted>
-std::vector<EclipseReport> reportsOfPeriod(const std::filesystem::path& canonPath, double firstYear,
-                                           double lastYear, bool umbralOnly,
-                                           const SubcommandArguments& arguments,
-                                           const std::optional<Observer>& observer,
-                                           Wanted&& wanted) {
-  const TimeScale scale = timeArgument(arguments.time);
-  std::vector<EclipseReport> reports;
-  for (const canon::EclipseRecord& record :
-       recordsOfPeriod(canonPath, firstYear, lastYear, umbralOnly)) {
-    if (wanted(record)) {
-      reports.push_back(eclipseReport(record, proposedDeltaT(record), scale, observer));
-    }
-  }
-  return reports;
+bool everyEclipse(const canon::EclipseRecord&) {
+  return true;
 }
 
-bool everyEclipse(const canon::EclipseRecord&) {
+// Writes the reports of the eclipses of a period that `wanted` keeps, with
+// the model's Delta T as the period lists have it, as they are computed;
+// those that `shown` refuses are left out.
+void writeReportsOfPeriod(const std::filesystem::path& canonPath, const PeriodQuery& query,
+                          const std::function<bool(const canon::EclipseRecord&)>& wanted,
+                          const std::function<bool(const EclipseReport&)>& shown,
+                          ReportWriter& writer) {
+  canon::CanonFile canonFile;
+  openCanon(canonFile, canonPath);
+  forEachReportOfPeriod(canonFile, query, wanted, [&](EclipseReport&& report) {
+    if (shown(report)) writer.add(report);
+    return true;
+  });
+  writer.finish();
+}
+
+bool everyReport(const EclipseReport&) {
   return true;
 }
 
@@ -377,6 +379,7 @@ bool sameDate(const CivilDate& a, const CivilDate& b) {
 ReportHeading headingWithClock(const SubcommandArguments& arguments, std::string title = {}) {
   ReportHeading heading;
   heading.title = std::move(title);
+  heading.timeScale = timeArgument(arguments.time);
   heading.clock = clockArgument(arguments, nullptr);
   return heading;
 }
@@ -386,10 +389,10 @@ void runList(const SubcommandArguments& arguments, const std::filesystem::path& 
   const Period period = periodArguments(arguments);
   const Format format = formatArgument(arguments.format);
   const ReportHeading heading = headingWithClock(arguments);
-  const std::vector<EclipseReport> reports =
-      reportsOfPeriod(canonPath, period.first, period.last, arguments.umbralOnly, arguments,
-                      std::nullopt, everyEclipse);
-  out << formatReports(reports, ReportKind::List, format, heading);
+  ReportWriter writer(ReportKind::List, format, heading, out);
+  writeReportsOfPeriod(canonPath, {static_cast<double>(period.first), static_cast<double>(period.last),
+                        arguments.umbralOnly, std::nullopt},
+                       everyEclipse, everyReport, writer);
 }
 
 // "20261213T074512Z": now, or the instant SOURCE_DATE_EPOCH gives (seconds
@@ -411,6 +414,7 @@ std::string calendarStampNow() {
 ReportHeading placeHeading(const SubcommandArguments& arguments, const PlaceArgument& place) {
   ReportHeading heading;
   heading.title = place.title;
+  heading.timeScale = timeArgument(arguments.time);
   heading.clock = clockArgument(arguments, &place);
   heading.place = place.note;
   heading.calendarStamp = calendarStampNow();
@@ -423,15 +427,14 @@ void runVisible(const SubcommandArguments& arguments, const std::filesystem::pat
   const PlaceArgument place = placeArgument(arguments);
   const Format format = formatArgument(arguments.format, true);
   const ReportHeading heading = placeHeading(arguments, place);
-  std::vector<EclipseReport> reports =
-      reportsOfPeriod(canonPath, period.first, period.last, arguments.umbralOnly, arguments,
-                      place.observer, everyEclipse);
-  if (!arguments.all) {
-    std::erase_if(reports, [](const EclipseReport& report) {
-      return report.verdict == sky::EclipseVisibility::None;
-    });
-  }
-  out << formatReports(reports, ReportKind::Visible, format, heading);
+  ReportWriter writer(ReportKind::Visible, format, heading, out);
+  writeReportsOfPeriod(
+      canonPath, {static_cast<double>(period.first), static_cast<double>(period.last),
+                  arguments.umbralOnly, place.observer}, everyEclipse,
+      [&](const EclipseReport& report) {
+        return arguments.all || report.verdict != sky::EclipseVisibility::None;
+      },
+      writer);
 }
 
 // Today's date in UT (Gregorian, as the program's calendar is since 1582).
@@ -460,31 +463,30 @@ void runNext(const SubcommandArguments& arguments, const std::filesystem::path& 
     from = *given;
   }
   const ReportHeading heading = placeHeading(arguments, place);
-  const TimeScale scale = timeArgument(arguments.time);
   const double firstJulianDay = julianDayOf(from);
 
   // From the year before (an eclipse of 31 December may have its maximum on
   // the next day) to the end of the canon, until `count` are found.
-  std::vector<EclipseReport> reports;
+  ReportWriter writer(ReportKind::Visible, format, heading, out);
+  long found = 0;
   canon::CanonFile canonFile;
   openCanon(canonFile, canonPath);
-  canon::scanPeriod(canonFile, from.year - 1, canon::kLastCanonYear, arguments.umbralOnly,
-                    [&](const canon::EclipseRecord& record) {
-                      if (reports.size() >= static_cast<std::size_t>(count)) return;
-                      EclipseReport report =
-                          eclipseReport(record, proposedDeltaT(record), scale, place.observer);
-                      const InstantReport* maximum = report.instant(InstantName::Max);
-                      const double maximumUniversal =
-                          maximum == nullptr ? -INFINITY
-                          : scale == TimeScale::Universal
-                              ? maximum->julianDay
-                              : maximum->julianDay - report.deltaTSeconds / 86400;
-                      if (maximumUniversal >= firstJulianDay &&
-                          report.verdict != sky::EclipseVisibility::None) {
-                        reports.push_back(std::move(report));
-                      }
-                    });
-  out << formatReports(reports, ReportKind::Visible, format, heading);
+  forEachReportOfPeriod(
+      canonFile,
+      {static_cast<double>(from.year - 1), canon::kLastCanonYear, arguments.umbralOnly,
+       place.observer},
+      everyEclipse, [&](EclipseReport&& report) {
+        const sky::EclipseInstant* maximum = report.instant(sky::InstantName::Max);
+        const double maximumUniversal =
+            maximum == nullptr ? -INFINITY : maximum->time.julianDay(sky::TimeScale::Universal);
+        if (maximumUniversal >= firstJulianDay &&
+            report.verdict != sky::EclipseVisibility::None) {
+          writer.add(report);
+          ++found;
+        }
+        return found < count;
+      });
+  writer.finish();
 }
 
 void runSaros(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
@@ -494,11 +496,18 @@ void runSaros(const SubcommandArguments& arguments, const std::filesystem::path&
     refuse("N", arguments.series, "a Saros series from -20 to 217");
   }
   const Format format = formatArgument(arguments.format);
-  const std::vector<EclipseReport> reports =
-      reportsOfPeriod(canonPath, canon::kFirstCanonYear, canon::kLastCanonYear, false, arguments,
-                      std::nullopt, [&](const canon::EclipseRecord& record) {
-                        return record.saros == static_cast<double>(*series);
-                      });
+  std::vector<EclipseReport> reports;
+  canon::CanonFile canonFile;
+  openCanon(canonFile, canonPath);
+  forEachReportOfPeriod(
+      canonFile, {canon::kFirstCanonYear, canon::kLastCanonYear, false, std::nullopt},
+      [&](const canon::EclipseRecord& record) {
+        return record.saros == static_cast<double>(*series);
+      },
+      [&](EclipseReport&& report) {
+        reports.push_back(std::move(report));
+        return true;
+      });
   out << formatReports(reports, ReportKind::List, format,
                        headingWithClock(arguments, "Saros series " + std::to_string(*series) +
                                                        ": " + std::to_string(reports.size()) +
@@ -539,10 +548,12 @@ EclipseOfDate eclipseOfDate(const SubcommandArguments& arguments,
     const double recordDeltaT = deltaT ? *deltaT : std::floor(proposedDeltaT(record) + 0.5);
     const CivilDate canonDate{static_cast<int>(record.year), record.month,
                               static_cast<int>(record.day)};
-    const EclipseReport report = eclipseReport(record, recordDeltaT, TimeScale::Universal, {});
-    const InstantReport* maximum = report.instant(InstantName::Max);
+    const EclipseReport report = sky::eclipseReport(record, recordDeltaT);
+    const sky::EclipseInstant* maximum = report.instant(sky::InstantName::Max);
     const bool byMaximum =
-        maximum != nullptr && sameDate(civilInstantOfJulianDay(maximum->julianDay).date, *date);
+        maximum != nullptr &&
+        sameDate(civilInstantOfJulianDay(maximum->time.julianDay(sky::TimeScale::Universal)).date,
+                 *date);
     if (sameDate(canonDate, *date) || byMaximum) {
       match = record;
       break;
@@ -564,11 +575,10 @@ EclipseOfDate eclipseOfDate(const SubcommandArguments& arguments,
 void runShow(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
              std::ostream& out) {
   const Format format = formatArgument(arguments.format);
-  const TimeScale scale = timeArgument(arguments.time);
   const ReportHeading heading = headingWithClock(arguments);
   const EclipseOfDate eclipse = eclipseOfDate(arguments, canonPath);
-  out << formatReports({eclipseReport(eclipse.record, eclipse.deltaT, scale, std::nullopt)},
-                       ReportKind::Show, format, heading);
+  out << formatReports({sky::eclipseReport(eclipse.record, eclipse.deltaT)}, ReportKind::Show,
+                       format, heading);
 }
 
 // The drawing or the world map of one eclipse, written to the file of -o.

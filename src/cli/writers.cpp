@@ -1,9 +1,13 @@
 #include "cli/writers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <nlohmann/json.hpp>
+#include <nlohmann/detail/conversions/to_chars.hpp>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/writer.h>
+#include <sstream>
 #include <string_view>
 
 #include "cli/calendar_file.h"
@@ -15,14 +19,21 @@ namespace umbrarium::cli {
 
 namespace {
 
-using nlohmann::ordered_json;
+using sky::EclipseInstant;
+using sky::HorizonCrossing;
+using sky::InstantName;
+using sky::kInstantOrder;
 
-bool universal(const EclipseReport& report) {
-  return report.timeScale == TimeScale::Universal;
+std::string_view scaleName(sky::TimeScale scale) {
+  return scale == sky::TimeScale::Universal ? "UT" : "TT";
 }
 
-std::string_view scaleName(const EclipseReport& report) {
-  return universal(report) ? "UT" : "TT";
+std::string_view instantKey(InstantName name) {
+  return sky::instantNaming(name).key;
+}
+
+std::string_view kindName(int kind) {
+  return sky::kindNames(kind).name;
 }
 
 // A number rounded to `decimals` decimals (0 to 6), for JSON (printed in its
@@ -56,98 +67,189 @@ constexpr int kCoordinateDecimals = 4;
 
 // ---- JSON ----
 
-// An empty object with room for `count` members.
-ordered_json objectWithRoom(std::size_t count) {
-  ordered_json object = ordered_json::object();
-  object.get_ref<ordered_json::object_t&>().reserve(count);
-  return object;
+// RapidJSON's output stream on a string.
+struct StringOutput {
+  using Ch = char;
+  std::string& text;
+  void Put(char c) { text.push_back(c); }
+  void Flush() {}
+};
+
+// The writers of JSON: one line an eclipse, or an object with two blanks a
+// level for `show`.
+using CompactJson = rapidjson::Writer<StringOutput>;
+using IndentedJson = rapidjson::PrettyWriter<StringOutput>;
+
+template <typename Json>
+void key(Json& json, std::string_view name) {
+  json.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
 }
 
-ordered_json instantJson(const Clockface& face, const InstantReport& instant, ReportKind kind) {
-  ordered_json object = objectWithRoom(6);
-  object["time"] = face.iso(instant.julianDay);
-  object["jd"] = rounded(instant.julianDay, kJulianDayDecimals);
-  object["position_angle"] = rounded(instant.positionAngle, kAngleDecimals);
+template <typename Json>
+void string(Json& json, std::string_view text) {
+  json.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+// A number rounded to `decimals` decimals; null when it is not a finite
+// number. Its digits are those nlohmann-json gives (its Grisu2), which the
+// JSON files have always had.
+template <typename Json>
+void number(Json& json, double value, int decimals) {
+  const double shown = rounded(value, decimals);
+  if (!std::isfinite(shown)) {
+    json.Null();
+    return;
+  }
+  std::array<char, 64> digits;
+  const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), shown);
+  json.RawValue(digits.data(), static_cast<std::size_t>(end - digits.data()), rapidjson::kNumberType);
+}
+
+template <typename Json>
+void instantJson(Json& json, const Clockface& face, const EclipseInstant& instant,
+                 ReportKind kind) {
+  json.StartObject();
+  key(json, "time");
+  string(json, face.iso(instant.time));
+  key(json, "jd");
+  number(json, face.julianDay(instant.time), kJulianDayDecimals);
+  key(json, "position_angle");
+  number(json, instant.positionAngle, kAngleDecimals);
   if (kind == ReportKind::Visible && instant.moon) {
-    object["altitude"] = rounded(instant.moon->altitude, kAngleDecimals);
-    object["azimuth"] = rounded(instant.moon->azimuth, kAngleDecimals);
-    object["compass"] = sky::compassPointName(instant.moon->azimuth);
+    key(json, "altitude");
+    number(json, instant.moon->altitude, kAngleDecimals);
+    key(json, "azimuth");
+    number(json, instant.moon->azimuth, kAngleDecimals);
+    key(json, "compass");
+    string(json, sky::compassPointName(instant.moon->azimuth));
   }
-  return object;
+  json.EndObject();
 }
 
-ordered_json placeJson(const PlaceNote& place, const LocalClock& clock) {
-  ordered_json object = objectWithRoom(6);
-  object["name"] = place.name;
+template <typename Json>
+void placeJson(Json& json, const PlaceNote& place, const LocalClock& clock) {
+  json.StartObject();
+  key(json, "name");
+  string(json, place.name);
   if (!place.countryCode.empty()) {
-    object["division"] = place.division;
-    object["country"] = place.countryCode;
+    key(json, "division");
+    string(json, place.division);
+    key(json, "country");
+    string(json, place.countryCode);
   }
-  object["lat"] = rounded(place.latitude, kCoordinateDecimals);
-  object["lon"] = rounded(place.longitudeEast, kCoordinateDecimals);
-  object["zone"] = clock.name;
-  return object;
+  key(json, "lat");
+  number(json, place.latitude, kCoordinateDecimals);
+  key(json, "lon");
+  number(json, place.longitudeEast, kCoordinateDecimals);
+  key(json, "zone");
+  string(json, clock.name);
+  json.EndObject();
 }
 
-ordered_json reportJson(const EclipseReport& report, ReportKind kind, const ReportHeading& heading) {
-  const Clockface face{report, heading.clock};
-  ordered_json object = objectWithRoom(24);
-  object["date"] = canonDate(report);
-  object["kind"] = kindName(report.kind);
-  object["saros"] = report.saros;
-  object["magnitude_umbral"] = rounded(report.magnitudeUmbral, kMagnitudeDecimals);
-  object["magnitude_penumbral"] = rounded(report.magnitudePenumbral, kMagnitudeDecimals);
-  object["delta_t"] = rounded(report.deltaTSeconds, kDeltaTDecimals);
-  object["time_scale"] = scaleName(report);
-  for (const InstantName name : kInstantOrder) {
-    if (const InstantReport* instant = report.instant(name)) {
-      object[std::string(instantKey(name))] = instantJson(face, *instant, kind);
-    }
+template <typename Json>
+void visibleJson(Json& json, const EclipseReport& report, const Clockface& face,
+                 const ReportHeading& heading) {
+  key(json, "verdict");
+  string(json, sky::verdictName(*report.verdict));
+  if (!report.horizonCrossings.empty()) {
+    const HorizonCrossing& crossing = report.horizonCrossings.front();
+    key(json, "rise_set");
+    json.StartObject();
+    key(json, "event");
+    string(json, crossing.rises ? "rise" : "set");
+    key(json, "time");
+    string(json, face.iso(crossing.time));
+    key(json, "jd");
+    number(json, face.julianDay(crossing.time), kJulianDayDecimals);
+    json.EndObject();
   }
-  object["sublunar"] = {{"lat", rounded(report.subLunar.latitude, kPlaceDecimals)},
-                        {"lon", rounded(report.subLunar.longitudeEast, kPlaceDecimals)}};
-  if (kind == ReportKind::Visible && report.verdict) {
-    object["verdict"] = verdictName(*report.verdict);
-    if (!report.horizonCrossings.empty()) {
-      const HorizonCrossing& crossing = report.horizonCrossings.front();
-      object["rise_set"] = {{"event", crossing.rises ? "rise" : "set"},
-                            {"time", face.iso(crossing.julianDay)},
-                            {"jd", rounded(crossing.julianDay, kJulianDayDecimals)}};
-    }
-    if (report.seen) {
-      object["seen"] = {{"from", face.iso(report.seen->firstJulianDay)},
-                        {"until", face.iso(report.seen->lastJulianDay)}};
-    }
-    if (report.sunAltitude) {
-      object["sun_altitude"] = rounded(*report.sunAltitude, kAngleDecimals);
-      object["sky"] = skyName(*report.sunAltitude);
-    }
-    if (heading.place) object["place"] = placeJson(*heading.place, heading.clock);
+  if (report.seen) {
+    key(json, "seen");
+    json.StartObject();
+    key(json, "from");
+    string(json, face.iso(report.seen->first));
+    key(json, "until");
+    string(json, face.iso(report.seen->last));
+    json.EndObject();
   }
+  if (report.sunAltitude) {
+    key(json, "sun_altitude");
+    number(json, *report.sunAltitude, kAngleDecimals);
+    key(json, "sky");
+    string(json, skyName(*report.sunAltitude));
+  }
+  if (heading.place) {
+    key(json, "place");
+    placeJson(json, *heading.place, heading.clock);
+  }
+}
+
+template <typename Json>
+void reportJson(Json& json, const EclipseReport& report, ReportKind kind,
+                const ReportHeading& heading) {
+  const Clockface face{report, heading.clock, heading.timeScale};
+  json.StartObject();
+  key(json, "date");
+  string(json, canonDate(report));
+  key(json, "kind");
+  string(json, kindName(report.kind));
+  key(json, "saros");
+  json.Int(report.saros);
+  key(json, "magnitude_umbral");
+  number(json, report.magnitudeUmbral, kMagnitudeDecimals);
+  key(json, "magnitude_penumbral");
+  number(json, report.magnitudePenumbral, kMagnitudeDecimals);
+  key(json, "delta_t");
+  number(json, report.deltaTSeconds(), kDeltaTDecimals);
+  key(json, "time_scale");
+  string(json, scaleName(heading.timeScale));
+  for (const EclipseInstant& instant : report.instants) {
+    key(json, instantKey(instant.name));
+    instantJson(json, face, instant, kind);
+  }
+  key(json, "sublunar");
+  json.StartObject();
+  key(json, "lat");
+  number(json, report.subLunar.latitude, kPlaceDecimals);
+  key(json, "lon");
+  number(json, report.subLunar.longitudeEast, kPlaceDecimals);
+  json.EndObject();
+  if (kind == ReportKind::Visible && report.verdict) visibleJson(json, report, face, heading);
   if (kind == ReportKind::Show) {
-    if (const InstantReport* maximum = report.instant(InstantName::Max)) {
-      object["date_of_maximum"] = isoDate(civilInstantOfJulianDay(maximum->julianDay).date);
+    if (const EclipseInstant* maximum = report.instant(InstantName::Max)) {
+      key(json, "date_of_maximum");
+      string(json, isoDate(civilInstantOfJulianDay(face.julianDay(maximum->time)).date));
     }
-    object["radii"] = {{"penumbra", rounded(report.penumbraRadius, kRadiusDecimals)},
-                       {"umbra", rounded(report.umbraRadius, kRadiusDecimals)},
-                       {"moon", rounded(report.moonRadius, kRadiusDecimals)}};
+    key(json, "radii");
+    json.StartObject();
+    key(json, "penumbra");
+    number(json, report.penumbraRadius, kRadiusDecimals);
+    key(json, "umbra");
+    number(json, report.umbraRadius, kRadiusDecimals);
+    key(json, "moon");
+    number(json, report.moonRadius, kRadiusDecimals);
+    json.EndObject();
   }
-  return object;
+  json.EndObject();
 }
 
-std::string formatJson(const std::vector<EclipseReport>& reports, ReportKind kind,
-                       const ReportHeading& heading) {
-  if (kind == ReportKind::Show && reports.size() == 1) {
-    return reportJson(reports.front(), kind, heading).dump(2) + "\n";
-  }
-  // An array with one eclipse a line: valid JSON that line tools can read too.
-  if (reports.empty()) return "[]\n";
-  std::string text = "[\n";
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    text += reportJson(reports[i], kind, heading).dump();
-    text += i + 1 < reports.size() ? ",\n" : "\n";
-  }
-  return text + "]\n";
+// One eclipse as a line of JSON, appended to `text`.
+void appendJsonLine(std::string& text, const EclipseReport& report, ReportKind kind,
+                    const ReportHeading& heading) {
+  StringOutput output{text};
+  CompactJson json(output);
+  reportJson(json, report, kind, heading);
+}
+
+// One eclipse as an indented object and a line end.
+std::string indentedJson(const EclipseReport& report, ReportKind kind,
+                         const ReportHeading& heading) {
+  std::string text;
+  StringOutput output{text};
+  IndentedJson json(output);
+  json.SetIndent(' ', 2);
+  reportJson(json, report, kind, heading);
+  return text + "\n";
 }
 
 // ---- CSV ----
@@ -196,18 +298,18 @@ std::vector<std::string> csvHeader(ReportKind kind) {
 
 std::vector<std::string> csvRow(const EclipseReport& report, ReportKind kind,
                                 const ReportHeading& heading) {
-  const Clockface face{report, heading.clock};
+  const Clockface face{report, heading.clock, heading.timeScale};
   std::vector<std::string> row = {canonDate(report),
                                   std::string(kindName(report.kind)),
                                   std::to_string(report.saros),
                                   fixed(report.magnitudeUmbral, kMagnitudeDecimals),
                                   fixed(report.magnitudePenumbral, kMagnitudeDecimals),
-                                  fixed(report.deltaTSeconds, kDeltaTDecimals),
-                                  std::string(scaleName(report))};
+                                  fixed(report.deltaTSeconds(), kDeltaTDecimals),
+                                  std::string(scaleName(heading.timeScale))};
   for (const InstantName name : kInstantOrder) {
-    const InstantReport* instant = report.instant(name);
-    row.push_back(instant ? face.iso(instant->julianDay) : "");
-    row.push_back(instant ? fixed(instant->julianDay, kJulianDayDecimals) : "");
+    const EclipseInstant* instant = report.instant(name);
+    row.push_back(instant ? face.iso(instant->time) : "");
+    row.push_back(instant ? fixed(face.julianDay(instant->time), kJulianDayDecimals) : "");
     row.push_back(instant ? fixed(instant->positionAngle, kAngleDecimals) : "");
     if (kind == ReportKind::Visible) {
       const bool seen = instant != nullptr && instant->moon.has_value();
@@ -219,14 +321,14 @@ std::vector<std::string> csvRow(const EclipseReport& report, ReportKind kind,
   row.push_back(fixed(report.subLunar.latitude, kPlaceDecimals));
   row.push_back(fixed(report.subLunar.longitudeEast, kPlaceDecimals));
   if (kind == ReportKind::Visible) {
-    row.push_back(report.verdict ? std::string(verdictName(*report.verdict)) : "");
+    row.push_back(report.verdict ? std::string(sky::verdictName(*report.verdict)) : "");
     const HorizonCrossing* crossing =
         report.horizonCrossings.empty() ? nullptr : &report.horizonCrossings.front();
     row.push_back(crossing ? (crossing->rises ? "rise" : "set") : "");
-    row.push_back(crossing ? face.iso(crossing->julianDay) : "");
-    row.push_back(crossing ? fixed(crossing->julianDay, kJulianDayDecimals) : "");
-    row.push_back(report.seen ? face.iso(report.seen->firstJulianDay) : "");
-    row.push_back(report.seen ? face.iso(report.seen->lastJulianDay) : "");
+    row.push_back(crossing ? face.iso(crossing->time) : "");
+    row.push_back(crossing ? fixed(face.julianDay(crossing->time), kJulianDayDecimals) : "");
+    row.push_back(report.seen ? face.iso(report.seen->first) : "");
+    row.push_back(report.seen ? face.iso(report.seen->last) : "");
     row.push_back(report.sunAltitude ? fixed(*report.sunAltitude, kAngleDecimals) : "");
     row.push_back(report.sunAltitude ? std::string(skyName(*report.sunAltitude)) : "");
     const bool placed = heading.place.has_value();
@@ -238,8 +340,9 @@ std::vector<std::string> csvRow(const EclipseReport& report, ReportKind kind,
     row.push_back(heading.clock.name);
   }
   if (kind == ReportKind::Show) {
-    const InstantReport* maximum = report.instant(InstantName::Max);
-    row.push_back(maximum ? isoDate(civilInstantOfJulianDay(maximum->julianDay).date) : "");
+    const EclipseInstant* maximum = report.instant(InstantName::Max);
+    row.push_back(maximum ? isoDate(civilInstantOfJulianDay(face.julianDay(maximum->time)).date)
+                          : "");
     row.push_back(fixed(report.penumbraRadius, kRadiusDecimals));
     row.push_back(fixed(report.umbraRadius, kRadiusDecimals));
     row.push_back(fixed(report.moonRadius, kRadiusDecimals));
@@ -254,13 +357,6 @@ std::string csvLine(const std::vector<std::string>& fields) {
     line += csvField(fields[i]);
   }
   return line + "\r\n";
-}
-
-std::string formatCsv(const std::vector<EclipseReport>& reports, ReportKind kind,
-                      const ReportHeading& heading) {
-  std::string text = csvLine(csvHeader(kind));
-  for (const EclipseReport& report : reports) text += csvLine(csvRow(report, kind, heading));
-  return text;
 }
 
 // ---- Text ----
@@ -287,15 +383,15 @@ std::string magnitudeText(const EclipseReport& report) {
 
 // The kind in at most 10 characters, for the 80-column table.
 std::string_view shortKindName(int kind) {
-  return kind == 3 ? "total pen." : kindName(kind);
+  return sky::kindNames(kind).brief;
 }
 
 // "HH:MM", and for a place the Moon's altitude "HH:MM  24°"; blanks with
 // dashes for an instant the eclipse does not have.
 std::string tableTimeCell(const Clockface& face, InstantName name, ReportKind kind) {
-  const InstantReport* instant = face.report.instant(name);
+  const EclipseInstant* instant = face.report.instant(name);
   if (instant == nullptr) return kind == ReportKind::Visible ? "-----     " : "-----";
-  std::string cell = face.hoursMinutes(instant->julianDay);
+  std::string cell = face.hoursMinutes(instant->time);
   if (kind == ReportKind::Visible && instant->moon) {
     cell += rightAligned(std::to_string(std::lround(instant->moon->altitude)), 4) + "°";
   }
@@ -338,9 +434,9 @@ std::string joinedLines(const std::vector<std::string>& parts, std::size_t inden
 std::string placeLines(const Clockface& face) {
   const EclipseReport& report = face.report;
   std::vector<std::string> parts;
-  const InstantReport* maximum = report.instant(InstantName::Max);
+  const EclipseInstant* maximum = report.instant(InstantName::Max);
   if (face.local() && maximum != nullptr) {
-    const LocalOffset offset = face.offset(maximum->julianDay);
+    const LocalOffset offset = face.offset(maximum->time);
     parts.push_back(offset.abbreviation + " (" + offsetText(offset.minutes) + ")");
   }
   if (maximum != nullptr && maximum->moon) {
@@ -350,7 +446,7 @@ std::string placeLines(const Clockface& face) {
   }
   for (const HorizonCrossing& crossing : report.horizonCrossings) {
     parts.push_back(std::string(crossing.rises ? "Moon rises " : "Moon sets ") +
-                    face.hoursMinutes(crossing.julianDay));
+                    face.hoursMinutes(crossing.time));
   }
   if (report.sunAltitude && *report.sunAltitude > sky::kCivilTwilightSunAltitudeDegrees) {
     parts.push_back(std::string(*report.sunAltitude > 0 ? "in daylight" : "in twilight") +
@@ -360,9 +456,9 @@ std::string placeLines(const Clockface& face) {
 }
 
 // The heading's line that names the instants' clock.
-std::string clockLine(const std::vector<EclipseReport>& reports, ReportKind kind,
-                      const LocalClock& clock) {
-  const bool inUniversal = reports.empty() || universal(reports.front());
+std::string clockLine(ReportKind kind, const ReportHeading& heading) {
+  const LocalClock& clock = heading.clock;
+  const bool inUniversal = heading.timeScale == sky::TimeScale::Universal;
   std::string line = "Instants in ";
   if (!inUniversal) {
     line += "TT";
@@ -380,20 +476,18 @@ std::string clockLine(const std::vector<EclipseReport>& reports, ReportKind kind
 // The date of a table's line: the canon's date, or on a local clock the
 // local date of the maximum.
 std::string tableDate(const Clockface& face) {
-  const InstantReport* maximum = face.report.instant(InstantName::Max);
+  const EclipseInstant* maximum = face.report.instant(InstantName::Max);
   if (!face.local() || maximum == nullptr) return canonDate(face.report);
-  return isoDate(civilInstantOfJulianDay(face.shown(maximum->julianDay)).date);
+  return isoDate(civilInstantOfJulianDay(face.shown(maximum->time)).date);
 }
 
-// An aligned table that fits 80 columns: one line an eclipse, and for a place
-// the lines with the direction, the moonrise or moonset and the sky.
-std::string formatTable(const std::vector<EclipseReport>& reports, ReportKind kind,
-                        const ReportHeading& heading) {
+// The heading of an aligned table that fits 80 columns: the title, the
+// clock, the column heads.
+std::string tableHeading(ReportKind kind, const ReportHeading& heading) {
   const bool visible = kind == ReportKind::Visible;
   std::string text;
-  text.reserve(256 + reports.size() * (visible ? 240 : 90));
   if (!heading.title.empty()) text += heading.title + "\n";
-  text += clockLine(reports, kind, heading.clock);
+  text += clockLine(kind, heading);
   const std::size_t cellWidth = visible ? 11 : 6;
   std::string head = padded("Date", 12);
   if (!visible) head += padded("Kind", 11);
@@ -403,44 +497,55 @@ std::string formatTable(const std::vector<EclipseReport>& reports, ReportKind ki
   }
   if (visible) head += "Seen";
   while (!head.empty() && head.back() == ' ') head.pop_back();
-  text += head + "\n";
-  for (const EclipseReport& report : reports) {
-    const Clockface face{report, heading.clock};
-    std::string line = padded(tableDate(face), 12);
-    if (!visible) line += padded(shortKindName(report.kind), 11);
-    line += rightAligned(magnitudeText(report), 7) +
-            (visible ? " " : rightAligned(std::to_string(report.saros), 6) + " ");
-    for (const InstantName name : tableInstants(kind)) {
-      line += tableTimeCell(face, name, kind) + " ";
-    }
-    if (visible && report.verdict) line += verdictName(*report.verdict);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    text += line + "\n";
-    if (visible) text += placeLines(face);
-  }
-  if (reports.empty()) text += "No eclipse.\n";
-  return text;
+  return text + head + "\n";
 }
 
-std::string formatShow(const EclipseReport& report, const LocalClock& clock) {
-  const Clockface face{report, clock};
-  const std::string scale = face.local() ? clock.name : std::string(scaleName(report));
+// One eclipse's line of the table, and for a place the lines with the
+// direction, the moonrise or moonset and the sky.
+void appendTableLines(std::string& text, const EclipseReport& report, ReportKind kind,
+                      const ReportHeading& heading) {
+  const bool visible = kind == ReportKind::Visible;
+  const Clockface face{report, heading.clock, heading.timeScale};
+  std::string line = padded(tableDate(face), 12);
+  if (!visible) line += padded(shortKindName(report.kind), 11);
+  line += rightAligned(magnitudeText(report), 7) +
+          (visible ? " " : rightAligned(std::to_string(report.saros), 6) + " ");
+  for (const InstantName name : tableInstants(kind)) {
+    line += tableTimeCell(face, name, kind) + " ";
+  }
+  if (visible && report.verdict) line += sky::verdictName(*report.verdict);
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  text += line;
+  text += '\n';
+  if (visible) text += placeLines(face);
+}
+
+// "U1   first contact with the umbra": the instant's name and what it is.
+std::string instantLabel(InstantName name) {
+  const sky::InstantNaming& naming = sky::instantNaming(name);
+  return padded(naming.name, 5) + std::string(naming.description);
+}
+
+std::string formatShow(const EclipseReport& report, const ReportHeading& heading) {
+  const LocalClock& clock = heading.clock;
+  const Clockface face{report, clock, heading.timeScale};
+  const std::string scale =
+      face.local() ? clock.name : std::string(scaleName(heading.timeScale));
   const std::size_t timeWidth = face.local() ? 27 : 22;
   std::string text = "Lunar eclipse of " + canonDate(report) + ": " +
                      std::string(kindName(report.kind)) + ", Saros " +
                      std::to_string(report.saros) + "\n\n";
   text += padded("Instant", 38) + padded("Time (" + scale + ")", timeWidth) + "Position angle\n";
   for (const InstantName name : kInstantOrder) {
-    const InstantReport* instant = report.instant(name);
+    const EclipseInstant* instant = report.instant(name);
     if (instant == nullptr) continue;
-    text += padded(instantLabel(name), 38) +
-            padded(face.iso(instant->julianDay), timeWidth) +
+    text += padded(instantLabel(name), 38) + padded(face.iso(instant->time), timeWidth) +
             rightAligned(fixed(instant->positionAngle, 1), 6) + "°\n";
   }
   text += "\n";
   text += "Magnitude in the umbra      " + fixed(report.magnitudeUmbral, 4) + "\n";
   text += "Magnitude in the penumbra   " + fixed(report.magnitudePenumbral, 4) + "\n";
-  text += "Delta T                     " + fixed(report.deltaTSeconds, 1) + " s\n";
+  text += "Delta T                     " + fixed(report.deltaTSeconds(), 1) + " s\n";
   text += "Moon at the zenith at max.  " + fixed(std::fabs(report.subLunar.latitude), 2) +
           (report.subLunar.latitude < 0 ? "°S " : "°N ") +
           fixed(std::fabs(report.subLunar.longitudeEast), 2) +
@@ -452,22 +557,87 @@ std::string formatShow(const EclipseReport& report, const LocalClock& clock) {
 
 }  // namespace
 
-std::string formatReports(const std::vector<EclipseReport>& reports, ReportKind kind, Format format,
-                          const ReportHeading& heading) {
-  switch (format) {
+ReportWriter::ReportWriter(ReportKind kind, Format format, const ReportHeading& heading,
+                           std::ostream& out)
+    : kind_(kind), format_(format), heading_(heading), out_(out) {
+  // The calendar file and one eclipse are written whole at the end: the
+  // calendar may still refuse an eclipse, and one eclipse is short.
+  whole_ = format == Format::Calendar || kind == ReportKind::Show;
+  if (format == Format::Csv && !whole_) text_ += csvLine(csvHeader(kind));
+  if (format == Format::Text && !whole_) text_ += tableHeading(kind, heading);
+}
+
+void ReportWriter::add(const EclipseReport& report) {
+  ++count_;
+  if (whole_) {
+    kept_.push_back(report);
+    return;
+  }
+  switch (format_) {
     case Format::Json:
-      return formatJson(reports, kind, heading);
+      // An array with one eclipse a line: valid JSON that line tools can read too.
+      text_ += count_ == 1 ? "[\n" : ",\n";
+      appendJsonLine(text_, report, kind_, heading_);
+      break;
     case Format::Csv:
-      return formatCsv(reports, kind, heading);
-    case Format::Calendar:
-      return formatCalendar(reports, heading);
+      text_ += csvLine(csvRow(report, kind_, heading_));
+      break;
     case Format::Text:
+    case Format::Calendar:
+      appendTableLines(text_, report, kind_, heading_);
       break;
   }
-  if (kind == ReportKind::Show && reports.size() == 1) {
-    return formatShow(reports.front(), heading.clock);
+  if (text_.size() >= kFlushBytes) flush();
+}
+
+void ReportWriter::finish() {
+  if (whole_) {
+    text_ += wholeText();
+  } else if (format_ == Format::Json) {
+    text_ += count_ == 0 ? "[]\n" : "\n]\n";
+  } else if (format_ == Format::Text && count_ == 0) {
+    text_ += "No eclipse.\n";
   }
-  return formatTable(reports, kind, heading);
+  flush();
+}
+
+std::string ReportWriter::wholeText() const {
+  if (format_ == Format::Calendar) return formatCalendar(kept_, heading_);
+  if (kept_.size() == 1) {
+    if (format_ == Format::Json) return indentedJson(kept_.front(), kind_, heading_);
+    if (format_ == Format::Text) return formatShow(kept_.front(), heading_);
+  }
+  std::string text;
+  if (format_ == Format::Csv) text += csvLine(csvHeader(kind_));
+  if (format_ == Format::Json) text += kept_.empty() ? "[]" : "[\n";
+  if (format_ == Format::Text) text += tableHeading(kind_, heading_);
+  for (std::size_t i = 0; i < kept_.size(); ++i) {
+    if (format_ == Format::Json) {
+      appendJsonLine(text, kept_[i], kind_, heading_);
+      text += i + 1 < kept_.size() ? ",\n" : "\n]";
+    } else if (format_ == Format::Csv) {
+      text += csvLine(csvRow(kept_[i], kind_, heading_));
+    } else {
+      appendTableLines(text, kept_[i], kind_, heading_);
+    }
+  }
+  if (format_ == Format::Json) text += "\n";
+  if (format_ == Format::Text && kept_.empty()) text += "No eclipse.\n";
+  return text;
+}
+
+void ReportWriter::flush() {
+  out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+  text_.clear();
+}
+
+std::string formatReports(const std::vector<EclipseReport>& reports, ReportKind kind, Format format,
+                          const ReportHeading& heading) {
+  std::ostringstream out;
+  ReportWriter writer(kind, format, heading, out);
+  for (const EclipseReport& report : reports) writer.add(report);
+  writer.finish();
+  return std::move(out).str();
 }
 
 std::string csvRecord(const std::vector<std::string>& fields) {

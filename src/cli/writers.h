@@ -4,13 +4,16 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "cli/eclipse_report.h"
 #include "cli/local_time.h"
+#include "sky/eclipse_report.h"
 
 namespace umbrarium::cli {
+
+using sky::EclipseReport;
 
 enum class Format { Text, Csv, Json, Calendar };
 
@@ -31,13 +34,41 @@ struct PlaceNote {
 };
 
 struct ReportHeading {
-  std::string title;               // the text format's first line; empty for none
+  std::string title;  // the text format's first line; empty for none
+  sky::TimeScale timeScale = sky::TimeScale::Universal;  // of the instants
   LocalClock clock;                // the clock of the instants of a report in UT
   std::optional<PlaceNote> place;  // for a place
   std::string calendarStamp;       // iCalendar's DTSTAMP, "20261213T074500Z"
 };
 
-// The reports in `format`. Throws QueryFailed for a calendar file that would
+// Writes reports one at a time to a stream, in `format`: a table, CSV and
+// JSON go out as the reports come (in pieces of about 64 KB), so that a
+// list of the whole canon never stands whole in memory; the calendar file
+// and `show`'s one eclipse are written whole by finish(). Throws
+// QueryFailed, from finish(), for a calendar file that would need a date
+// before the year 1 of the Gregorian calendar.
+class ReportWriter {
+ public:
+  ReportWriter(ReportKind kind, Format format, const ReportHeading& heading, std::ostream& out);
+  void add(const EclipseReport& report);
+  void finish();
+
+ private:
+  static constexpr std::size_t kFlushBytes = 64 * 1024;
+  std::string wholeText() const;
+  void flush();
+
+  ReportKind kind_;
+  Format format_;
+  const ReportHeading& heading_;
+  std::ostream& out_;
+  bool whole_ = false;
+  std::size_t count_ = 0;
+  std::string text_;
+  std::vector<EclipseReport> kept_;
+};
+
+// The reports in `format`, as ReportWriter writes them. Throws QueryFailed for a calendar file that would
 // need a date before the year 1 of the Gregorian calendar.
 std::string formatReports(const std::vector<EclipseReport>& reports, ReportKind kind, Format format,
                           const ReportHeading& heading);

@@ -16,6 +16,7 @@
 #include "canon/record.h"
 #include "console/console.h"
 #include "console/report_sink.h"
+#include "sky/eclipse_report.h"
 
 namespace umbrarium::dialogue {
 
@@ -96,32 +97,38 @@ inline void askListFile(console::Console& console, console::ReportSink& sink,
 
 using canon::scanPeriod;
 
-// The hh:mm text of an instant t (hours from the reference instant), or
-// `missing` when the instant was not found or is not a finite number.
-inline std::string instantCell(const canon::EclipseRecord& record, bool found, double t,
-                               double deltaTSeconds, std::string_view missing) {
-  if (!found || !std::isfinite(t)) {
+// The time scale of a period list's report: its Delta T is the record's for
+// Universal Time, or 0 for Dynamical Time, so that its UT is the one listed.
+inline constexpr sky::TimeScale kListedScale = sky::TimeScale::Universal;
+
+// The hh:mm text of an instant of the report, or `missing` when the eclipse
+// does not have it.
+inline std::string instantCell(const sky::EclipseReport& report, sky::InstantName name,
+                               std::string_view missing) {
+  const sky::EclipseInstant* instant = report.instant(name);
+  if (instant == nullptr) {
     return std::string(missing);
   }
-  return canon::formatHoursMinutes(canon::instantTimeOfDay(record, t, deltaTSeconds));
+  return canon::formatHoursMinutes(instant->time.hoursOfDay(kListedScale));
 }
 
 // The umbral magnitude for kinds 1 and 2, the penumbral one in parentheses
 // for kinds 3 and 4.
-inline std::string magnitudeCell(const canon::EclipseRecord& record) {
-  if (canon::isUmbral(record.kind)) {
-    return record.umbralMagnitudeText;
+inline std::string magnitudeCell(const sky::EclipseReport& report) {
+  if (report.umbral()) {
+    return report.umbralMagnitudeText;
   }
-  return "(" + record.penumbralMagnitudeText + ")";
+  return "(" + report.penumbralMagnitudeText + ")";
 }
 
 // The date of the maximum; the record's own date when the maximum was not found.
-inline canon::CalendarDate maximumDate(const canon::EclipseRecord& record, bool found, double tMax,
-                                       double deltaTSeconds) {
-  if (!found || !std::isfinite(tMax)) {
+inline canon::CalendarDate maximumDate(const canon::EclipseRecord& record,
+                                       const sky::EclipseReport& report) {
+  const sky::EclipseInstant* maximum = report.instant(sky::InstantName::Max);
+  if (maximum == nullptr) {
     return canon::CalendarDate{record.year, record.month, record.day};
   }
-  return canon::instantDate(record, tMax, deltaTSeconds);
+  return maximum->time.date(kListedScale);
 }
 
 // The three-letter month, or "???" for a month outside 1 to 12.

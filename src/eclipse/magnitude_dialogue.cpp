@@ -4,6 +4,7 @@
 #include <string>
 
 #include "canon/calendar.h"
+#include "canon/eclipse_time.h"
 #include "console/console.h"
 #include "console/numbers.h"
 #include "sky/magnitudes.h"
@@ -21,10 +22,7 @@ double universalHoursOfTypedTime(double typed) {
 }
 
 double hoursFromReference(const canon::EclipseRecord& record, double hoursUT, double deltaT) {
-  double t = hoursUT + deltaT / 3600 - record.referenceHour;
-  if (t < -12) t += 24;
-  if (t > 12) t -= 24;
-  return t;
+  return canon::eclipseTimeOfUniversalHours(canon::timeBase(record, deltaT), hoursUT).hoursTT;
 }
 
 void magnitudeAtTimeDialogue(console::Console& console, const canon::EclipseRecord& record,

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/report_sink.h"
 #include "dialogue/period_list.h"
-#include "sky/instants.h"
+#include "sky/eclipse_report.h"
 
 namespace umbrarium::lists {
 
@@ -55,24 +55,23 @@ const std::string kAllEclipsesTemplate = "##### & ## & &    &    &    &    & & &
 
 console::TemplateValues allEclipsesRowValues(const canon::EclipseRecord& record,
                                              double deltaTSeconds) {
-  const sky::EclipseInstants instants = sky::eclipseInstants(record);
-  const auto cell = [&](bool found, double t) {
-    return dialogue::instantCell(record, found, t, deltaTSeconds, kMissingInstant);
+  const sky::EclipseReport report = sky::eclipseReport(record, deltaTSeconds);
+  const auto cell = [&](sky::InstantName name) {
+    return dialogue::instantCell(report, name, kMissingInstant);
   };
-  const canon::CalendarDate date =
-      dialogue::maximumDate(record, instants.maxSettled, instants.tMax, deltaTSeconds);
+  const canon::CalendarDate date = dialogue::maximumDate(record, report);
   return console::TemplateValues{
       date.year,
       dialogue::monthCell(date.month),
       date.day,
       std::string(kLightBar),
-      cell(instants.t1.found, instants.t1.t),
-      cell(instants.t2.found, instants.t2.t),
-      cell(instants.maxSettled, instants.tMax),
-      cell(instants.t3.found, instants.t3.t),
-      cell(instants.t4.found, instants.t4.t),
+      cell(sky::InstantName::U1),
+      cell(sky::InstantName::U2),
+      cell(sky::InstantName::Max),
+      cell(sky::InstantName::U3),
+      cell(sky::InstantName::U4),
       std::string(kLightBar),
-      dialogue::magnitudeCell(record),
+      dialogue::magnitudeCell(report),
       record.saros,
   };
 }

@@ -6,44 +6,28 @@
 #include "canon/calendar.h"
 #include "console/numbers.h"
 #include "sky/angles.h"
-#include "sky/instants.h"
 
 namespace umbrarium::pictures {
 
 namespace {
 
-ContactInstant contactInstant(const canon::EclipseRecord& record, double t, double x, double y,
-                              double deltaT) {
-  ContactInstant instant;
-  instant.found = true;
-  instant.t = t;
-  instant.timeText = canon::formatHoursMinutes(canon::instantTimeOfDay(record, t, deltaT));
-  instant.angleText = angleText(x, y);
-  return instant;
+ContactInstant contactInstant(const sky::EclipseInstant& instant) {
+  ContactInstant contact;
+  contact.found = true;
+  contact.t = instant.time.hoursTT;
+  contact.timeText = canon::formatHoursMinutes(instant.time.hoursOfDay(sky::TimeScale::Universal));
+  contact.angleText = angleText(instant.x, instant.y);
+  contact.xAtInstant = instant.x;
+  contact.yAtInstant = instant.y;
+  return contact;
 }
 
-ContactInstant contactInstant(const canon::EclipseRecord& record, const sky::Contact& contact,
-                              double deltaT) {
-  if (!contact.found) return ContactInstant{};
-  return contactInstant(record, contact.t, contact.lastX, contact.lastY, deltaT);
+ContactInstant contactInstant(const sky::EclipseReport& report, sky::InstantName name) {
+  const sky::EclipseInstant* instant = report.instant(name);
+  return instant != nullptr ? contactInstant(*instant) : ContactInstant{};
 }
 
 }  // namespace
-
-std::string kindText(std::int16_t kind) {
-  switch (kind) {
-    case 1:
-      return "Total eclipse";
-    case 2:
-      return "Partial eclipse";
-    case 3:
-      return "Total penumbral eclipse";
-    case 4:
-      return "Partial penumbral eclipse";
-    default:
-      return "Unknown eclipse kind";
-  }
-}
 
 std::string angleText(double x, double y) {
   const double degrees = std::nearbyint(sky::positionAngleDegrees(x, y));  // halves to even
@@ -51,35 +35,33 @@ std::string angleText(double x, double y) {
   return text.substr(text.size() - 3);
 }
 
-EclipseCircumstances computeCircumstances(const canon::EclipseRecord& record, double deltaT) {
-  const sky::EclipseInstants instants = sky::eclipseInstants(record);
+EclipseCircumstances circumstancesOf(sky::EclipseReport report) {
   EclipseCircumstances result;
-  result.tMax = instants.tMax;
-  result.xAtMax = instants.maxPass.x;
-  result.yAtMax = instants.maxPass.y;
-  result.maximum = contactInstant(record, instants.tMax, result.xAtMax, result.yAtMax, deltaT);
-
-  result.firstContact = contactInstant(record, instants.t1, deltaT);
-  result.firstContact.xAtInstant = instants.t1.lastX;
-  result.firstContact.yAtInstant = instants.t1.lastY;
-  result.lastContact = contactInstant(record, instants.t4, deltaT);
-  result.lastContact.xAtInstant = instants.t4.lastX;
-  result.lastContact.yAtInstant = instants.t4.lastY;
-  result.totalityBegins = contactInstant(record, instants.t2, deltaT);
-  result.totalityEnds = contactInstant(record, instants.t3, deltaT);
-
-  result.penumbraRadiusAtMax = canon::penumbraRadiusAt(record, result.tMax);
-  result.umbraRadiusAtMax = canon::umbraRadiusAt(record, result.tMax);
-  result.moonRadiusAtMax = canon::moonRadiusAt(record, result.tMax);
-
-  const double julianDayAtZeroHours = canon::julianDayOfDate(record.year, record.month, record.day);
-  result.julianDayMax =
-      julianDayAtZeroHours + (record.referenceHour + result.tMax - deltaT / 3600) / 24;
-  const canon::CalendarDate date = canon::calendarDateOfJulianDay(result.julianDayMax);
+  const sky::EclipseInstant& maximum = report.maximumEstimate;
+  result.tMax = maximum.time.hoursTT;
+  result.xAtMax = maximum.x;
+  result.yAtMax = maximum.y;
+  // The data screen and the pictures show the maximum's estimate even when
+  // its iteration did not settle.
+  result.maximum = contactInstant(maximum);
+  result.firstContact = contactInstant(report, sky::InstantName::U1);
+  result.totalityBegins = contactInstant(report, sky::InstantName::U2);
+  result.totalityEnds = contactInstant(report, sky::InstantName::U3);
+  result.lastContact = contactInstant(report, sky::InstantName::U4);
+  result.penumbraRadiusAtMax = report.penumbraRadius;
+  result.umbraRadiusAtMax = report.umbraRadius;
+  result.moonRadiusAtMax = report.moonRadius;
+  result.julianDayMax = maximum.time.julianDay(sky::TimeScale::Universal);
+  const canon::CalendarDate date = maximum.time.date(sky::TimeScale::Universal);
   result.maxDateYear = date.year;
   result.maxDateMonth = date.month;
   result.maxDateDay = date.day;
+  result.report = std::move(report);
   return result;
+}
+
+EclipseCircumstances computeCircumstances(const canon::EclipseRecord& record, double deltaT) {
+  return circumstancesOf(sky::eclipseReport(record, deltaT));
 }
 
 }  // namespace umbrarium::pictures

@@ -1,7 +1,7 @@
 // The circumstances of one eclipse as its pictures and its data screen show
-// them: the maximum and the contacts with the umbra in Universal Time with
-// the Moon's position angle at each, the radii at the maximum and the date
-// of the maximum.
+// them, a view of the eclipse's report (sky/eclipse_report.h): the maximum
+// and the contacts with the umbra in Universal Time with the Moon's position
+// angle at each, the radii at the maximum and the date of the maximum.
 #pragma once
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "canon/record.h"
+#include "sky/eclipse_report.h"
 
 namespace umbrarium::pictures {
 
@@ -21,6 +22,7 @@ struct ContactInstant {
 };
 
 struct EclipseCircumstances {
+  sky::EclipseReport report;       // what this is a view of
   double tMax = 0;                 // hours from the reference instant (TD)
   double xAtMax = 0, yAtMax = 0;   // degrees, last pass of the maximum's iteration
   double penumbraRadiusAtMax = 0;  // degrees
@@ -33,8 +35,11 @@ struct EclipseCircumstances {
   ContactInstant maximum, firstContact, totalityBegins, totalityEnds, lastContact;
 };
 
-// The text of an eclipse kind; "Unknown eclipse kind" outside 1 to 4.
-std::string kindText(std::int16_t kind);
+// The text of an eclipse kind, "Total eclipse"; "Unknown eclipse kind"
+// outside 1 to 4.
+inline std::string kindText(std::int16_t kind) {
+  return std::string(sky::kindNames(kind).title);
+}
 
 // The position angle (sky::positionAngleDegrees) of the Moon's centre at x
 // (degrees, toward the west) and y (degrees, toward the north), rounded to
@@ -42,9 +47,12 @@ std::string kindText(std::int16_t kind);
 // more give 360), right-aligned in 3 characters.
 std::string angleText(double x, double y);
 
-// Maximum and contacts (hours from the reference instant, TD) with their
-// times of day in UT for the given Delta T (seconds), position angles, radii
-// at the maximum (degrees) and the UT date of the maximum.
+// The circumstances the report gives: the maximum and the contacts (hours
+// from the reference instant, TD) with their times of day in UT, position
+// angles, radii at the maximum (degrees) and the UT date of the maximum.
+EclipseCircumstances circumstancesOf(sky::EclipseReport report);
+
+// The circumstances of the record's eclipse for the given Delta T (seconds).
 EclipseCircumstances computeCircumstances(const canon::EclipseRecord& record, double deltaT);
 
 }  // namespace umbrarium::pictures

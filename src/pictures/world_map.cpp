@@ -12,7 +12,6 @@
 #include "pictures/coastlines.h"
 #include "pictures/drawing.h"
 #include "graphics/picture.h"
-#include "sky/instants.h"
 #include "sky/visibility.h"
 
 namespace umbrarium::pictures {
@@ -215,27 +214,30 @@ struct CurveOfInstant {
   std::string timeText;
 };
 
-// The curves in the order of their instants: P1, T1, T2, T3, T4, P4, with
+// The curves in the order of their instants: P1, U1, U2, U3, U4, P4, with
 // the maximum's in place of the umbral contacts for an eclipse without them.
-std::vector<CurveOfInstant> curvesOf(const canon::EclipseRecord& record,
-                                     const EclipseCircumstances& circumstances, double deltaT) {
-  const sky::EclipseInstants instants = sky::eclipseInstants(record);
+std::vector<CurveOfInstant> curvesOf(const EclipseCircumstances& circumstances) {
   std::vector<CurveOfInstant> curves;
-  const auto addPenumbral = [&](const sky::Contact& contact, std::string_view name, int row) {
-    if (!contact.found) return;
-    curves.push_back({name, contact.t, kPenumbralColor, row,
-                      canon::formatHoursMinutes(canon::instantTimeOfDay(record, contact.t, deltaT))});
+  const auto name = [](sky::InstantName instant) { return sky::instantNaming(instant).name; };
+  const auto addPenumbral = [&](sky::InstantName instant, int row) {
+    const sky::EclipseInstant* contact = circumstances.report.instant(instant);
+    if (contact == nullptr) return;
+    curves.push_back(
+        {name(instant), contact->time.hoursTT, kPenumbralColor, row,
+         canon::formatHoursMinutes(contact->time.hoursOfDay(sky::TimeScale::Universal))});
   };
-  const auto add = [&](const ContactInstant& instant, std::string_view name, int row) {
-    if (instant.found) curves.push_back({name, instant.t, kUmbralColor, row, instant.timeText});
+  const auto add = [&](const ContactInstant& contact, sky::InstantName instant, int row) {
+    if (contact.found) {
+      curves.push_back({name(instant), contact.t, kUmbralColor, row, contact.timeText});
+    }
   };
-  addPenumbral(instants.p1, "P1", -4);
-  add(circumstances.firstContact, "T1", -3);
-  add(circumstances.totalityBegins, "T2", -1);
-  add(circumstances.totalityEnds, "T3", 0);
-  add(circumstances.lastContact, "T4", 1);
-  if (!circumstances.firstContact.found) add(circumstances.maximum, "Max", -1);
-  addPenumbral(instants.p4, "P4", 2);
+  addPenumbral(sky::InstantName::P1, -4);
+  add(circumstances.firstContact, sky::InstantName::U1, -3);
+  add(circumstances.totalityBegins, sky::InstantName::U2, -1);
+  add(circumstances.totalityEnds, sky::InstantName::U3, 0);
+  add(circumstances.lastContact, sky::InstantName::U4, 1);
+  if (!circumstances.firstContact.found) add(circumstances.maximum, sky::InstantName::Max, -1);
+  addPenumbral(sky::InstantName::P4, 2);
   return curves;
 }
 
@@ -322,7 +324,7 @@ void drawLegend(graphics::Picture& picture, const LabelGrid& grid, bool umbral) 
   };
   stroke(left, kUmbralColor);
   picture.drawText(curveRow, left + 3,
-                   umbral ? "T1 to T4: umbral contacts" : "Max: maximum of the eclipse",
+                   umbral ? "U1 to U4: umbral contacts" : "Max: maximum of the eclipse",
                    kLegendColor);
   stroke(middle, kPenumbralColor);
   picture.drawText(curveRow, middle + 3, "P1, P4: penumbral contacts", kLegendColor);
@@ -386,10 +388,8 @@ double mapX(const MapFrame& frame, double longitudeEast) {
   return wrapLongitude(longitudeEast - frame.centreLongitudeEast);
 }
 
-double mapCentreLongitude(const canon::EclipseRecord& record,
-                          const EclipseCircumstances& circumstances, double deltaT) {
-  const double longitude =
-      sky::subLunarPoint(sky::moonAtInstant(record, deltaT, circumstances.tMax)).longitudeEast;
+double mapCentreLongitude(const EclipseCircumstances& circumstances) {
+  const double longitude = circumstances.report.subLunar.longitudeEast;
   return std::isfinite(longitude) ? longitude : 0;
 }
 
@@ -407,7 +407,7 @@ graphics::Picture worldMapPicture(const canon::EclipseRecord& record,
                                   const EclipseCircumstances& circumstances, double deltaT,
                                   double widthOverHeight, const std::optional<MarkedPlace>& place) {
   const MapFrame frame =
-      mapFrame(mapCentreLongitude(record, circumstances, deltaT), widthOverHeight);
+      mapFrame(mapCentreLongitude(circumstances), widthOverHeight);
   const LabelGrid grid(frame);
   graphics::Picture picture;
   picture.setWorldWindow(-frame.halfWidth, -frame.halfHeight, frame.halfWidth, frame.halfHeight);
@@ -427,7 +427,7 @@ graphics::Picture worldMapPicture(const canon::EclipseRecord& record,
     }
   }
 
-  const std::vector<CurveOfInstant> curves = curvesOf(record, circumstances, deltaT);
+  const std::vector<CurveOfInstant> curves = curvesOf(circumstances);
   for (const CurveOfInstant& curve : curves) {
     const sky::MoonAtInstant moon = sky::moonAtInstant(record, deltaT, curve.t);
     std::vector<std::vector<GeoPoint>> pieces;
@@ -443,7 +443,7 @@ graphics::Picture worldMapPicture(const canon::EclipseRecord& record,
                           mapX(frame, sky::subLunarPoint(moon).longitudeEast)));
   }
 
-  const GeoPoint under = sky::subLunarPoint(sky::moonAtInstant(record, deltaT, circumstances.tMax));
+  const GeoPoint under = circumstances.report.subLunar;
   if (std::isfinite(under.longitudeEast) && std::isfinite(under.latitude)) {
     const double x = mapX(frame, under.longitudeEast);
     picture.drawCircle(x, under.latitude, kSubLunarRadius, kSubLunarColor, graphics::kBodies);

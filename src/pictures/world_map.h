@@ -40,8 +40,7 @@ double mapX(const MapFrame& frame, double longitudeEast);
 
 // The longitude at the map's middle for an eclipse: the sub-lunar point's at
 // the maximum (degrees east; 0 when the Moon's place is not known).
-double mapCentreLongitude(const canon::EclipseRecord& record,
-                          const EclipseCircumstances& circumstances, double deltaT);
+double mapCentreLongitude(const EclipseCircumstances& circumstances);
 
 // The colours of the shading: white where the whole eclipse is seen, light
 // grey where the Moon rises or sets during it, and dark grey where none of
@@ -58,7 +57,7 @@ inline constexpr const char* kMarkerLegend = "Moon at the zenith at maximum";
 
 // The instants at which the map judges visibility, hours from the record's
 // reference instant (TD): those of the data screen that exist, in the order
-// T1, T2, maximum, T3, T4. A penumbral eclipse has the maximum alone.
+// U1, U2, maximum, U3, U4. A penumbral eclipse has the maximum alone.
 std::vector<double> visibilityInstants(const EclipseCircumstances& circumstances);
 
 // The map as a picture `widthOverHeight` times as wide as high, in the frame

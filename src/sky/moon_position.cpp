@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "canon/calendar.h"
+#include "canon/eclipse_time.h"
 #include "sky/angles.h"
 
 namespace umbrarium::sky {
@@ -37,8 +38,8 @@ TopocentricEquatorial topocentricEquatorial(const MoonAtInstant& moon, double lo
 
 MoonAtInstant moonAtInstant(const canon::EclipseRecord& record, double deltaTSeconds, double t) {
   // Julian Day of the instant in Universal Time, and Julian centuries from J2000.
-  const double jd0 = canon::julianDayOfDate(record.year, record.month, record.day);
-  const double jd = jd0 + (record.referenceHour + t) / 24.0 - deltaTSeconds / 86400.0;
+  const double jd = canon::eclipseTime(canon::timeBase(record, deltaTSeconds), t)
+                        .julianDayUniversalOfHours();
   const double centuries = (jd - 2451545.0) / 36525.0;
   const double t2 = centuries * centuries;
   const double t3 = t2 * centuries;

@@ -9,11 +9,6 @@ namespace umbrarium::sky {
 
 namespace {
 
-EclipseVisibility verdictOfCount(std::size_t aboveCount, std::size_t instantCount) {
-  if (aboveCount == 0) return EclipseVisibility::None;
-  return aboveCount == instantCount ? EclipseVisibility::Whole : EclipseVisibility::Partly;
-}
-
 // The point at angular distance `distance` (degrees) from `centre` in the
 // direction `azimuth` (degrees from the north through the east), on a sphere.
 GeoPoint pointAtDistance(const GeoPoint& centre, double azimuth, double distance) {
@@ -35,6 +30,11 @@ double altitudeAt(const MoonAtInstant& moon, const GeoPoint& point) {
 }
 
 }  // namespace
+
+EclipseVisibility verdictOfCount(std::size_t aboveCount, std::size_t instantCount) {
+  if (aboveCount == 0) return EclipseVisibility::None;
+  return aboveCount == instantCount ? EclipseVisibility::Whole : EclipseVisibility::Partly;
+}
 
 std::vector<MoonAtInstant> moonAtInstants(const canon::EclipseRecord& record, double deltaTSeconds,
                                           std::span<const double> instants) {

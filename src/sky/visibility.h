@@ -28,6 +28,10 @@ struct GeoPoint {
   double latitude = 0;
 };
 
+// The verdict when the Moon is above the horizon at `aboveCount` of an
+// eclipse's `instantCount` instants: Whole at all, None at none.
+EclipseVisibility verdictOfCount(std::size_t aboveCount, std::size_t instantCount);
+
 // The instant's part of the altitude for each instant t (hours of Dynamical
 // Time from the record's reference instant), Delta T in seconds.
 std::vector<MoonAtInstant> moonAtInstants(const canon::EclipseRecord& record, double deltaTSeconds,

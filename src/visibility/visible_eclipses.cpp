@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/report_sink.h"
 #include "dialogue/period_list.h"
-#include "sky/instants.h"
+#include "sky/eclipse_report.h"
 #include "sky/moon_position.h"
 
 namespace umbrarium::visibility {
@@ -85,35 +85,31 @@ std::string altitudeCell(double altitudeDegrees) {
 
 std::optional<console::TemplateValues> visibleEclipseRowValues(const canon::EclipseRecord& record,
                                                                double deltaTSeconds,
-                                                               const Place& place,
-                                                               const sky::ObserverTerms& terms) {
-  const sky::EclipseInstants instants = sky::eclipseInstants(record);
-  bool visibleFlag = false;
-
+                                                               const Place& place) {
+  const sky::EclipseReport report =
+      sky::eclipseReport(record, deltaTSeconds, sky::Observer{-place.longitude, place.latitude},
+                         sky::ObserverDetail::Verdict);
+  if (report.verdict == sky::EclipseVisibility::None) {
+    return std::nullopt;
+  }
   struct Cells {
     std::string time = kBlankInstant;
     std::string altitude = kBlankAltitude;
   };
-  const auto cellsAt = [&](bool found, double t) {
+  const auto cellsOf = [&](sky::InstantName name) {
     Cells cells;
-    if (found && std::isfinite(t)) {
-      cells.time = dialogue::instantCell(record, true, t, deltaTSeconds, kBlankInstant);
-      cells.altitude =
-          altitudeCell(moonAltitude(record, deltaTSeconds, t, place, terms, visibleFlag));
+    if (const sky::EclipseInstant* instant = report.instant(name)) {
+      cells.time = dialogue::instantCell(report, name, kBlankInstant);
+      cells.altitude = altitudeCell(instant->moon->altitude);
     }
     return cells;
   };
-  // The maximum first, then the contacts in the order T1, T4, T2, T3.
-  const Cells maximum = cellsAt(instants.maxSettled, instants.tMax);
-  const Cells first = cellsAt(instants.t1.found, instants.t1.t);
-  const Cells last = cellsAt(instants.t4.found, instants.t4.t);
-  const Cells second = cellsAt(instants.t2.found, instants.t2.t);
-  const Cells third = cellsAt(instants.t3.found, instants.t3.t);
-  if (!visibleFlag) {
-    return std::nullopt;
-  }
-  const canon::CalendarDate date =
-      dialogue::maximumDate(record, instants.maxSettled, instants.tMax, deltaTSeconds);
+  const Cells first = cellsOf(sky::InstantName::U1);
+  const Cells second = cellsOf(sky::InstantName::U2);
+  const Cells maximum = cellsOf(sky::InstantName::Max);
+  const Cells third = cellsOf(sky::InstantName::U3);
+  const Cells last = cellsOf(sky::InstantName::U4);
+  const canon::CalendarDate date = dialogue::maximumDate(record, report);
   return console::TemplateValues{
       date.year,        dialogue::monthCell(date.month),
       date.day,         first.time,
@@ -121,15 +117,14 @@ std::optional<console::TemplateValues> visibleEclipseRowValues(const canon::Ecli
       second.altitude,  maximum.time,
       maximum.altitude, third.time,
       third.altitude,   last.time,
-      last.altitude,    dialogue::magnitudeCell(record),
+      last.altitude,    dialogue::magnitudeCell(report),
       record.saros,
   };
 }
 
 std::optional<std::string> visibleEclipseLine(const canon::EclipseRecord& record,
-                                              double deltaTSeconds, const Place& place,
-                                              const sky::ObserverTerms& terms) {
-  const auto values = visibleEclipseRowValues(record, deltaTSeconds, place, terms);
+                                              double deltaTSeconds, const Place& place) {
+  const auto values = visibleEclipseRowValues(record, deltaTSeconds, place);
   if (!values) {
     return std::nullopt;
   }
@@ -142,7 +137,6 @@ void listVisibleEclipses(console::Console& console, PlaceMemory& memory,
   bool firstShow = true;
   while (choosePlace(console, memory, place, firstShow)) {
     firstShow = false;
-    const sky::ObserverTerms terms = sky::observerTerms(place.latitude);
     const double firstYear = dialogue::askFirstYear(console);
     const double lastYear = dialogue::askLastYear(console, firstYear);
     const bool umbralOnly = dialogue::askUmbralOnly(console);
@@ -157,7 +151,7 @@ void listVisibleEclipses(console::Console& console, PlaceMemory& memory,
       dialogue::scanPeriod(canonFile, firstYear, lastYear, umbralOnly,
                            [&](const canon::EclipseRecord& record) {
                              const double deltaT = canon::deltaTSeconds(record.year, record.month);
-                             const auto line = visibleEclipseLine(record, deltaT, place, terms);
+                             const auto line = visibleEclipseLine(record, deltaT, place);
                              if (!line) {
                                return;
                              }

@@ -39,13 +39,11 @@ std::string altitudeCell(double altitudeDegrees);
 // or whose computation does not settle, gets blank cells.
 std::optional<console::TemplateValues> visibleEclipseRowValues(const canon::EclipseRecord& record,
                                                                double deltaTSeconds,
-                                                               const Place& place,
-                                                               const sky::ObserverTerms& terms);
+                                                               const Place& place);
 
 // The list line (76 characters), or nothing when the eclipse is not visible.
 std::optional<std::string> visibleEclipseLine(const canon::EclipseRecord& record,
-                                              double deltaTSeconds, const Place& place,
-                                              const sky::ObserverTerms& terms);
+                                              double deltaTSeconds, const Place& place);
 
 // Option 2: the place menu and the list of eclipses visible from the place,
 // again and again until the user answers 0 at the place menu. `memory` is

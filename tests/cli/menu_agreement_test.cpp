@@ -17,20 +17,20 @@
 #include "canon/calendar.h"
 #include "canon/delta_t.h"
 #include "cli/cli_test_support.h"
-#include "cli/eclipse_report.h"
 #include "cli/time_text.h"
 #include "cli/writers.h"
 #include "eclipse/circumstances.h"
 #include "lists/list_all_eclipses.h"
+#include "sky/eclipse_report.h"
 #include "saros/saros_series.h"
 #include "visibility/visible_eclipses.h"
 
 namespace umbrarium::clitest {
 namespace {
 
-using cli::EclipseReport;
-using cli::InstantName;
-using cli::TimeScale;
+using sky::EclipseReport;
+using sky::InstantName;
+using sky::TimeScale;
 
 constexpr std::size_t kCanonEclipses = 14459;
 
@@ -122,20 +122,20 @@ TEST(MenuAgreement, ListShowsOption1sTimesDatesMagnitudesAndSarosForEveryEclipse
   for (const canon::EclipseRecord& record : canonData.records) {
     const double deltaT = canon::deltaTSeconds(record.year, record.month);
     const EclipseReport report =
-        cli::eclipseReport(record, deltaT, TimeScale::Universal, std::nullopt);
+        sky::eclipseReport(record, deltaT);
     const console::TemplateValues row = lists::allEclipsesRowValues(record, deltaT);
     for (const Column& column : columns) {
-      const cli::InstantReport* instant = report.instant(column.name);
+      const sky::EclipseInstant* instant = report.instant(column.name);
       const std::string& cell = cellText(row, column.cell);
-      if (instant == nullptr ? cell != "-----" : !minuteCellAgrees(instant->julianDay, cell)) {
-        disagreements.add(record, describe(std::string(cli::instantKey(column.name)).c_str(), cell,
-                                           instant ? instant->julianDay : NAN));
+      if (instant == nullptr ? cell != "-----" : !minuteCellAgrees(instant->time.julianDay(TimeScale::Universal), cell)) {
+        disagreements.add(record, describe(std::string(sky::instantNaming(column.name).key).c_str(), cell,
+                                           instant ? instant->time.julianDay(TimeScale::Universal) : NAN));
       }
     }
-    const cli::InstantReport* maximum = report.instant(InstantName::Max);
+    const sky::EclipseInstant* maximum = report.instant(InstantName::Max);
     const Date menuDate{static_cast<int>(cellNumber(row, 0)), monthOfCell(cellText(row, 1)),
                         static_cast<int>(cellNumber(row, 2))};
-    if (maximum == nullptr || !maximumDateAgrees(maximum->julianDay, menuDate)) {
+    if (maximum == nullptr || !maximumDateAgrees(maximum->time.julianDay(TimeScale::Universal), menuDate)) {
       disagreements.add(record, "date of the maximum: menu " + dateText(menuDate));
     }
     const std::string& magnitude = cellText(row, 10);
@@ -157,7 +157,7 @@ TEST(MenuAgreement, ListTextTableShowsOption1sMinutesForEveryEclipse) {
   std::vector<console::TemplateValues> rows;
   for (const canon::EclipseRecord& record : committedCanon().records) {
     const double deltaT = canon::deltaTSeconds(record.year, record.month);
-    reports.push_back(cli::eclipseReport(record, deltaT, TimeScale::Universal, std::nullopt));
+    reports.push_back(sky::eclipseReport(record, deltaT));
     rows.push_back(lists::allEclipsesRowValues(record, deltaT));
   }
   const std::string text =
@@ -205,36 +205,35 @@ void compareWithOption2(int placeNumber, Disagreements& disagreements, int& seen
                             {InstantName::U3, 9, 10},
                             {InstantName::U4, 11, 12}};
   const visibility::Place place = visibility::builtInPlace(placeNumber);
-  const sky::ObserverTerms terms = sky::observerTerms(place.latitude);
-  const cli::Observer observer{-place.longitude, place.latitude};  // east positive
+  const sky::Observer observer{-place.longitude, place.latitude};  // east positive
   for (const canon::EclipseRecord& record : committedCanon().records) {
     const double deltaT = canon::deltaTSeconds(record.year, record.month);
-    const EclipseReport report = cli::eclipseReport(record, deltaT, TimeScale::Universal, observer);
+    const EclipseReport report = sky::eclipseReport(record, deltaT, observer);
     const std::optional<console::TemplateValues> row =
-        visibility::visibleEclipseRowValues(record, deltaT, place, terms);
+        visibility::visibleEclipseRowValues(record, deltaT, place);
     const bool listed = row.has_value();
     if (!report.verdict || listed != (*report.verdict != sky::EclipseVisibility::None)) {
       disagreements.add(
           record, place.name + ": option 2 " + (listed ? "lists it" : "does not") + ", verdict " +
-                      std::string(report.verdict ? cli::verdictName(*report.verdict) : "missing"));
+                      std::string(report.verdict ? sky::verdictName(*report.verdict) : "missing"));
       continue;
     }
     if (!listed) continue;
     ++seen;
     for (const Column& column : columns) {
-      const cli::InstantReport* instant = report.instant(column.name);
+      const sky::EclipseInstant* instant = report.instant(column.name);
       const std::string& time = cellText(*row, column.timeCell);
       const std::string& altitude = cellText(*row, column.altitudeCell);
-      const std::string key(cli::instantKey(column.name));
+      const std::string key(sky::instantNaming(column.name).key);
       if (instant == nullptr || !instant->moon) {
         if (time != "     " || altitude != "   " || instant != nullptr) {
           disagreements.add(record, place.name + " " + key + ": option 2 has '" + time + "'");
         }
         continue;
       }
-      if (!minuteCellAgrees(instant->julianDay, time)) {
+      if (!minuteCellAgrees(instant->time.julianDay(TimeScale::Universal), time)) {
         disagreements.add(record,
-                          place.name + " " + describe(key.c_str(), time, instant->julianDay));
+                          place.name + " " + describe(key.c_str(), time, instant->time.julianDay(TimeScale::Universal)));
       }
       if (!roundsTo(instant->moon->altitude, std::stoi(altitude), 1e-9)) {
         disagreements.add(record, place.name + " " + key + " altitude: option 2 '" + altitude +
@@ -275,27 +274,27 @@ TEST(MenuAgreement, ShowGivesOption3sTimesPositionAnglesDateAndRadiiForEveryEcli
     const eclipse::EclipseCircumstances circumstances =
         eclipse::computeCircumstances(record, deltaT);
     const EclipseReport report =
-        cli::eclipseReport(record, deltaT, TimeScale::Universal, std::nullopt);
+        sky::eclipseReport(record, deltaT);
     for (const Line& line : lines) {
       const eclipse::ContactInstant& menu = circumstances.*line.instant;
-      const cli::InstantReport* instant = report.instant(line.name);
-      const std::string key(cli::instantKey(line.name));
+      const sky::EclipseInstant* instant = report.instant(line.name);
+      const std::string key(sky::instantNaming(line.name).key);
       if (menu.found != (instant != nullptr)) {
         disagreements.add(record, key + ": found by one and not the other");
         continue;
       }
       if (instant == nullptr) continue;
-      if (!minuteCellAgrees(instant->julianDay, menu.timeText)) {
-        disagreements.add(record, describe(key.c_str(), menu.timeText, instant->julianDay));
+      if (!minuteCellAgrees(instant->time.julianDay(TimeScale::Universal), menu.timeText)) {
+        disagreements.add(record, describe(key.c_str(), menu.timeText, instant->time.julianDay(TimeScale::Universal)));
       }
       if (!roundsTo(instant->positionAngle, std::stoi(menu.angleText), 1e-9)) {
         disagreements.add(record, key + " position angle: option 3 " + menu.angleText +
                                       ", report " + std::to_string(instant->positionAngle));
       }
     }
-    const cli::InstantReport* maximum = report.instant(InstantName::Max);
-    if (maximum == nullptr || std::fabs(maximum->julianDay - circumstances.julianDayMax) > 1e-8 ||
-        !maximumDateAgrees(maximum->julianDay, Date{static_cast<int>(circumstances.maxDateYear),
+    const sky::EclipseInstant* maximum = report.instant(InstantName::Max);
+    if (maximum == nullptr || std::fabs(maximum->time.julianDay(TimeScale::Universal) - circumstances.julianDayMax) > 1e-8 ||
+        !maximumDateAgrees(maximum->time.julianDay(TimeScale::Universal), Date{static_cast<int>(circumstances.maxDateYear),
                                                     circumstances.maxDateMonth,
                                                     static_cast<int>(circumstances.maxDateDay)})) {
       disagreements.add(record, "the maximum's instant or date");

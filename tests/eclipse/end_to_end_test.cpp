@@ -92,8 +92,8 @@ TEST(EndToEnd, PipedWorldMapShowsItsLabelsOnly) {
   std::size_t at = 0;
   for (const char* label :
        {"      After the drawing is completed, press the Enter key to continue\n", " 2007 Aug 28",
-        "Total eclipse", "Max 10:37 UT\n", "UT  P1 07:54    T1 08:51", "P4 13:21\n", "60N\n",
-        "30N", "P1", "P1\n", "T1", "T1\n", "T2", "T2\n", "0 ", "T3", "T3\n", "T4", "T4\n", "P4",
+        "Total eclipse", "Max 10:37 UT\n", "UT  P1 07:54    U1 08:51", "P4 13:21\n", "60N\n",
+        "30N", "P1", "P1\n", "U1", "U1\n", "U2", "U2\n", "0 ", "U3", "U3\n", "U4", "U4\n", "P4",
         "P4\n", "30S\n", "60S\n", "X - Exit (return to main menu)"}) {
     const std::size_t found = after.find(label, at);
     ASSERT_NE(found, std::string::npos) << label << " after " << after.substr(at);

@@ -65,7 +65,7 @@ struct MapOfEclipse {
       : record(r),
         deltaT(std::floor(canon::deltaTSeconds(r.year, r.month) + 0.5)),
         circumstances(computeCircumstances(r, deltaT)),
-        frame(mapFrame(mapCentreLongitude(r, circumstances, deltaT))),
+        frame(mapFrame(mapCentreLongitude(circumstances))),
         picture(worldMapPicture(r, circumstances, deltaT)) {}
 
   // The pixel of a `width` x `height` picture that holds the place, and its
@@ -130,7 +130,7 @@ EclipseVisibility optionTwoVerdict(const canon::EclipseRecord& record,
     ++count;
   }
   // The list itself: a line exactly when some altitude is above 0.
-  const bool listed = visibility::visibleEclipseLine(record, deltaT, place, terms).has_value();
+  const bool listed = visibility::visibleEclipseLine(record, deltaT, place).has_value();
   EXPECT_EQ(listed, above > 0) << place.name;
   if (above == 0) return EclipseVisibility::None;
   return above == count ? EclipseVisibility::Whole : EclipseVisibility::Partly;
@@ -263,9 +263,9 @@ TEST(WorldMap, CentredOnTheMoonWithEveryCurveNamedAtBothEnds) {
     int year, month, day;
     std::vector<std::string> names;
   };
-  const Case cases[] = {{2022, 11, 8, {"P1", "T1", "T2", "T3", "T4", "P4"}},
-                        {2007, 8, 28, {"P1", "T1", "T2", "T3", "T4", "P4"}},
-                        {2008, 8, 16, {"P1", "T1", "T4", "P4"}},
+  const Case cases[] = {{2022, 11, 8, {"P1", "U1", "U2", "U3", "U4", "P4"}},
+                        {2007, 8, 28, {"P1", "U1", "U2", "U3", "U4", "P4"}},
+                        {2008, 8, 16, {"P1", "U1", "U4", "P4"}},
                         {2020, 1, 10, {"P1", "Max", "P4"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
@@ -306,7 +306,7 @@ TEST(WorldMap, CentredOnTheMoonWithEveryCurveNamedAtBothEnds) {
         EXPECT_NE(heading.find(name + " "), std::string::npos) << heading;
       }
     }
-    EXPECT_EQ(named.count("T1") + named.count("T2"), c.names.size() == 6   ? 2u
+    EXPECT_EQ(named.count("U1") + named.count("U2"), c.names.size() == 6   ? 2u
                                                       : c.names.size() == 4 ? 1u
                                                                             : 0u);
   }

@@ -56,7 +56,7 @@ Picture mapPicture(double shape = 4.0 / 3.0) {
 // Its frame: the longitude at its middle and its extent in degrees.
 pictures::MapFrame mapFrameOf(double shape) {
   const Eclipse e;
-  return pictures::mapFrame(pictures::mapCentreLongitude(e.record, e.circumstances, e.deltaT),
+  return pictures::mapFrame(pictures::mapCentreLongitude(e.circumstances),
                             shape);
 }
 

@@ -138,7 +138,6 @@ TEST(AltitudeCell, WholeDegreesRightAlignedHalvesToEven) {
 // north pole and 24 below the south pole the whole time.
 TEST(VisibleEclipseLine, PenumbralPartialAndTotalRowsFromTheNorthPole) {
   const Place pole{"POLE", 0, 90};
-  const ObserverTerms terms = observerTerms(90);
   StraightPassage partial;
   partial.kind = 2;
   partial.yAtMaximum = 0.6;
@@ -155,12 +154,12 @@ TEST(VisibleEclipseLine, PenumbralPartialAndTotalRowsFromTheNorthPole) {
   };
   for (const auto& [eclipse, expected] : cases) {
     const auto line =
-        visibleEclipseLine(canon::parseEclipseRecord(canonLine(eclipse)), 0, pole, terms);
+        visibleEclipseLine(canon::parseEclipseRecord(canonLine(eclipse)), 0, pole);
     ASSERT_TRUE(line.has_value());
     EXPECT_EQ(*line, cp437(expected));
     EXPECT_EQ(line->size(), 76u);
     EXPECT_FALSE(visibleEclipseLine(canon::parseEclipseRecord(canonLine(eclipse)), 0,
-                                    Place{"SOUTH", 0, -90}, observerTerms(-90))
+                                    Place{"SOUTH", 0, -90})
                      .has_value());
   }
 }
@@ -171,7 +170,7 @@ TEST(VisibleEclipseLine, ContactsThatDoNotSettleAreBlank) {
   noTotality.kind = 1;
   noTotality.yAtMaximum = 0.6;
   const auto line = visibleEclipseLine(canon::parseEclipseRecord(canonLine(noTotality)), 0,
-                                       Place{"POLE", 0, 90}, observerTerms(90));
+                                       Place{"POLE", 0, 90});
   ASSERT_TRUE(line.has_value());
   EXPECT_EQ(*line,
             cp437(" 2010 Jan  5 ║18:50│ 22║     │   ║20:18│ 22║     │   ║21:46│ 22║ 1.2345│ 125"));
@@ -185,7 +184,7 @@ TEST(VisibleEclipseLine, ListedWhenOnlyTheFirstContactsAreAboveTheHorizon) {
     if (record.month != 8) continue;
     const Place washington = builtInPlace(43);
     const auto line = visibleEclipseLine(record, canon::deltaTSeconds(record.year, record.month),
-                                         washington, observerTerms(washington.latitude));
+                                         washington);
     ASSERT_TRUE(line.has_value());
     std::printf("%s\n", line->c_str());
     EXPECT_EQ(line->substr(0, 13), " 2007 Aug 28 ");

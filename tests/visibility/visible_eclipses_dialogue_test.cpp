@@ -48,11 +48,10 @@ struct OptionRun {
 // The canon's list lines of a period for a place, as option 2 makes them.
 std::vector<std::string> expectedLines(double firstYear, double lastYear, const Place& place) {
   std::vector<std::string> lines;
-  const ObserverTerms terms = observerTerms(place.latitude);
   for (const std::string& text : testing::canonLinesOfYears(firstYear, lastYear)) {
     const canon::EclipseRecord record = canon::parseEclipseRecord(text);
     const auto line =
-        visibleEclipseLine(record, canon::deltaTSeconds(record.year, record.month), place, terms);
+        visibleEclipseLine(record, canon::deltaTSeconds(record.year, record.month), place);
     if (line) lines.push_back(*line);
   }
   return lines;

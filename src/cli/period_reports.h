@@ -1,0 +1,29 @@
+// The reports of the eclipses of a period, computed on every processor core
+// in batches and handed over one by one in the canon's order, so that a
+// period as long as the whole canon is neither held whole in memory nor
+// computed on one core alone.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "canon/canon_file.h"
+#include "canon/record.h"
+#include "sky/eclipse_report.h"
+
+namespace umbrarium::cli {
+
+struct PeriodQuery {
+  double firstYear = 0, lastYear = 0;  // astronomical years
+  bool umbralOnly = false;
+  std::optional<sky::Observer> observer;  // the reports seen from there
+};
+
+// Scans the open canon over the period (canon::scanPeriod) and hands
+// `take` the report, with the model's Delta T, of each eclipse that `wanted`
+// keeps, in the canon's order. `take` returns false to stop the scan.
+void forEachReportOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query,
+                           const std::function<bool(const canon::EclipseRecord&)>& wanted,
+                           const std::function<bool(sky::EclipseReport&&)>& take);
+
+}  // namespace umbrarium::cli

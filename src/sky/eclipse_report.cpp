@@ -1,0 +1,166 @@
+#include "sky/eclipse_report.h"
+
+#include <cmath>
+
+#include "sky/angles.h"
+#include "sky/instants.h"
+#include "sky/observer.h"
+#include "sky/rise_set.h"
+
+namespace umbrarium::sky {
+
+namespace {
+
+// The instants of an eclipse, in the order they happen, each with whether
+// the visibility verdict counts it (the maximum and the umbral contacts).
+struct FoundInstants {
+  std::vector<EclipseInstant> instants;
+  std::vector<bool> judged;
+};
+
+FoundInstants foundInstants(const EclipseInstants& found, const TimeBase& base) {
+  FoundInstants result;
+  result.instants.reserve(kInstantCount);
+  result.judged.reserve(kInstantCount);
+  const auto add = [&](InstantName name, double t, double x, double y, bool judged) {
+    EclipseInstant instant;
+    instant.name = name;
+    instant.time = eclipseTime(base, t);
+    instant.x = x;
+    instant.y = y;
+    instant.positionAngle = positionAngleDegrees(x, y);
+    result.instants.push_back(instant);
+    result.judged.push_back(judged);
+  };
+  const auto addContact = [&](InstantName name, const Contact& contact, bool judged) {
+    if (contact.found && std::isfinite(contact.t)) {
+      add(name, contact.t, contact.lastX, contact.lastY, judged);
+    }
+  };
+  addContact(InstantName::P1, found.p1, false);
+  addContact(InstantName::U1, found.t1, true);
+  addContact(InstantName::U2, found.t2, true);
+  if (found.maxSettled && std::isfinite(found.tMax)) {
+    add(InstantName::Max, found.tMax, found.maxPass.x, found.maxPass.y, true);
+  }
+  addContact(InstantName::U3, found.t3, true);
+  addContact(InstantName::U4, found.t4, true);
+  addContact(InstantName::P4, found.p4, false);
+  return result;
+}
+
+// The moonrises and moonsets from the first to the last instant, the span in
+// which the Moon is up, and the Sun's altitude at the maximum; with the Moon
+// at each instant (`moons`, in the order of the report's instants).
+void addHorizonTerms(EclipseReport& report, const canon::EclipseRecord& record,
+                     const std::vector<MoonAtInstant>& moons, double longitudeWest,
+                     const ObserverTerms& terms) {
+  const std::vector<EclipseInstant>& instants = report.instants;
+  if (instants.empty()) return;
+  std::vector<double> times, heights;
+  times.reserve(instants.size());
+  heights.reserve(instants.size());
+  for (std::size_t i = 0; i < instants.size(); ++i) {
+    times.push_back(instants[i].time.hoursTT);
+    heights.push_back(moonHeightOverHorizonDegrees(moons[i], longitudeWest, terms));
+    if (instants[i].name == InstantName::Max) {
+      report.sunAltitude =
+          sunAltitudeDegrees(record, moons[i], instants[i].time.hoursTT, longitudeWest, terms);
+    }
+  }
+  bool up = heights.front() > 0;
+  std::optional<double> seenFrom = up ? std::optional<double>(times.front()) : std::nullopt;
+  double seenUntil = times.front();
+  for (const HorizonEvent& event : moonHorizonEventsThrough(
+           record, report.deltaTSeconds(), times, heights, longitudeWest, terms)) {
+    report.horizonCrossings.push_back({event.rises, eclipseTime(report.timeBase, event.t)});
+    if (event.rises && !seenFrom) seenFrom = event.t;
+    if (!event.rises) seenUntil = event.t;
+    up = event.rises;
+  }
+  if (up) seenUntil = times.back();
+  if (seenFrom) {
+    report.seen =
+        SeenSpan{eclipseTime(report.timeBase, *seenFrom), eclipseTime(report.timeBase, seenUntil)};
+  }
+}
+
+// The Moon's altitude and azimuth at each instant, the verdict, and with
+// ObserverDetail::Full the horizon's terms.
+void observe(EclipseReport& report, const canon::EclipseRecord& record,
+             const std::vector<bool>& judged, const Observer& observer, ObserverDetail detail) {
+  report.observer = observer;
+  const double longitudeWest = -observer.longitudeEast;
+  const ObserverTerms terms = observerTerms(observer.latitude);
+  std::vector<MoonAtInstant> moons;
+  moons.reserve(report.instants.size());
+  std::size_t judgedCount = 0, judgedAbove = 0;
+  for (std::size_t i = 0; i < report.instants.size(); ++i) {
+    EclipseInstant& instant = report.instants[i];
+    moons.push_back(moonAtInstant(record, report.deltaTSeconds(), instant.time.hoursTT));
+    instant.moon = topocentricPlace(moons.back(), longitudeWest, terms);
+    if (judged[i]) {
+      ++judgedCount;
+      judgedAbove += instant.moon->altitude > 0;
+    }
+  }
+  report.verdict = verdictOfCount(judgedAbove, judgedCount);
+  if (detail == ObserverDetail::Full) addHorizonTerms(report, record, moons, longitudeWest, terms);
+}
+
+}  // namespace
+
+const EclipseInstant* EclipseReport::instant(InstantName name) const {
+  for (const EclipseInstant& found : instants) {
+    if (found.name == name) return &found;
+  }
+  return nullptr;
+}
+
+std::string_view verdictName(EclipseVisibility verdict) {
+  switch (verdict) {
+    case EclipseVisibility::Whole:
+      return "whole";
+    case EclipseVisibility::Partly:
+      return "part";
+    case EclipseVisibility::None:
+      break;
+  }
+  return "none";
+}
+
+EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSeconds,
+                            const std::optional<Observer>& observer, ObserverDetail detail) {
+  EclipseReport report;
+  report.year = static_cast<int>(record.year);
+  report.month = record.month;
+  report.day = static_cast<int>(record.day);
+  report.kind = record.kind;
+  report.saros = static_cast<int>(record.saros);
+  report.umbralMagnitudeText = record.umbralMagnitudeText;
+  report.penumbralMagnitudeText = record.penumbralMagnitudeText;
+  report.magnitudeUmbral = canon::readCanonNumber(record.umbralMagnitudeText);
+  report.magnitudePenumbral = canon::readCanonNumber(record.penumbralMagnitudeText);
+  report.timeBase = timeBase(record, deltaTSeconds);
+
+  const EclipseInstants found = eclipseInstants(record);
+  FoundInstants instants = foundInstants(found, report.timeBase);
+  report.instants = std::move(instants.instants);
+
+  report.maximumSettled = found.maxSettled;
+  report.maximumEstimate.time = eclipseTime(report.timeBase, found.tMax);
+  report.maximumEstimate.x = found.maxPass.x;
+  report.maximumEstimate.y = found.maxPass.y;
+  report.maximumEstimate.positionAngle = positionAngleDegrees(found.maxPass.x, found.maxPass.y);
+
+  const double tMax = found.tMax;
+  report.subLunar = subLunarPoint(moonAtInstant(record, deltaTSeconds, tMax));
+  report.penumbraRadius = canon::penumbraRadiusAt(record, tMax);
+  report.umbraRadius = canon::umbraRadiusAt(record, tMax);
+  report.moonRadius = canon::moonRadiusAt(record, tMax);
+
+  if (observer) observe(report, record, instants.judged, *observer, detail);
+  return report;
+}
+
+}  // namespace umbrarium::sky
