@@ -1,0 +1,77 @@
+#!/bin/bash
+# Times the subcommands over the whole canon as whole processes (a Release
+# build, its output to /dev/null), each against the bare reading and parsing
+# of the canon in the same run: `saros 217`, which reads and parses every
+# line and reports the one eclipse of its series. Prints the median wall
+# time, the processor time and the peak memory of each, and their ratios to
+# the bare reading.
+#   scripts/bench-processes.sh         (RUNS=n for the number of runs, default 15)
+# Needs hyperfine and GNU time (Debian hyperfine, time).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${RUNS:-15}
+build="$root/build/bench-release"
+for tool in hyperfine /usr/bin/time; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "bench-processes.sh needs $tool (Debian packages hyperfine, time)" >&2
+    exit 1
+  fi
+done
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DUMBRARIUM_TESTS=OFF \
+  -DUMBRARIUM_BENCHMARKS=OFF >/dev/null
+if ! cmake --build "$build" -j "$(nproc)" --target umbrarium >"$build/bench-build.log" 2>&1; then
+  cat "$build/bench-build.log" >&2
+  exit 1
+fi
+program="$build/src/umbrarium"
+canon="$root/data/TENEBRA.TXT"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+names=(bare list-json list-csv list-text visible-json)
+commands=(
+  "saros 217"
+  "list -1999 4000 --format json"
+  "list -1999 4000 --format csv"
+  "list -1999 4000"
+  "visible -1999 4000 --place Tokyo --format json"
+)
+
+hyperfine_args=(-N --warmup 2 --runs "$runs" --export-json "$work/times.json" --style none)
+for i in "${!commands[@]}"; do
+  hyperfine_args+=(-n "${names[$i]}" "$program ${commands[$i]} --canon $canon")
+done
+hyperfine "${hyperfine_args[@]}" >/dev/null
+
+# The peak resident memory (KB), the least of five runs.
+peak() {
+  local least=""
+  for _ in 1 2 3 4 5; do
+    /usr/bin/time -f %M -o "$work/peak" "$program" "$@" --canon "$canon" >/dev/null
+    local kb
+    kb=$(cat "$work/peak")
+    if [[ -z $least || $kb -lt $least ]]; then least=$kb; fi
+  done
+  echo "$least"
+}
+for i in "${!commands[@]}"; do
+  # shellcheck disable=SC2086
+  peak ${commands[$i]} >"$work/peak-${names[$i]}"
+done
+
+python3 - "$work" "${names[@]}" <<'EOF'
+import json, statistics, sys
+work, names = sys.argv[1], sys.argv[2:]
+results = {r["command"]: r for r in json.load(open(f"{work}/times.json"))["results"]}
+peaks = {n: int(open(f"{work}/peak-{n}").read()) for n in names}
+bare = results["bare"]
+bare_wall = statistics.median(bare["times"])
+bare_cpu = bare["user"] + bare["system"]
+print(f"{'':14} {'wall (median)':>14} {'ratio':>6} {'cpu (mean)':>11} {'ratio':>6} {'peak':>9} {'ratio':>6}")
+for n in names:
+    r = results[n]
+    wall = statistics.median(r["times"])
+    cpu = r["user"] + r["system"]
+    print(f"{n:14} {wall * 1000:11.1f} ms {wall / bare_wall:6.2f} {cpu * 1000:8.1f} ms {cpu / bare_cpu:6.2f} "
+          f"{peaks[n] / 1024:6.1f} MB {peaks[n] / peaks['bare']:6.2f}")
+EOF
