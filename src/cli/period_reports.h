@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "canon/canon_file.h"
 #include "canon/record.h"
@@ -21,9 +22,13 @@ struct PeriodQuery {
 
 // Scans the open canon over the period (canon::scanPeriod) and hands
 // `take` the report, with the model's Delta T, of each eclipse that `wanted`
-// keeps, in the canon's order. `take` returns false to stop the scan.
+// keeps, in the canon's order, with the text `render` made of it on the
+// thread that computed it (empty without `render`). `take` returns false to
+// stop the scan.
+using ReportRenderer = std::function<std::string(const sky::EclipseReport&)>;
 void forEachReportOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query,
                            const std::function<bool(const canon::EclipseRecord&)>& wanted,
-                           const std::function<bool(sky::EclipseReport&&)>& take);
+                           const ReportRenderer& render,
+                           const std::function<bool(sky::EclipseReport&&, std::string&&)>& take);
 
 }  // namespace umbrarium::cli

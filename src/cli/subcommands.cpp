@@ -355,10 +355,15 @@ void writeReportsOfPeriod(const std::filesystem::path& canonPath, const PeriodQu
                           ReportWriter& writer) {
   canon::CanonFile canonFile;
   openCanon(canonFile, canonPath);
-  forEachReportOfPeriod(canonFile, query, wanted, [&](EclipseReport&& report) {
-    if (shown(report)) writer.add(report);
-    return true;
-  });
+  forEachReportOfPeriod(
+      canonFile, query, wanted,
+      [&](const EclipseReport& report) {
+        return shown(report) ? writer.rendered(report) : std::string();
+      },
+      [&](EclipseReport&& report, std::string&& text) {
+        if (shown(report)) writer.add(report, text);
+        return true;
+      });
   writer.finish();
 }
 
@@ -475,7 +480,7 @@ void runNext(const SubcommandArguments& arguments, const std::filesystem::path& 
       canonFile,
       {static_cast<double>(from.year - 1), canon::kLastCanonYear, arguments.umbralOnly,
        place.observer},
-      everyEclipse, [&](EclipseReport&& report) {
+      everyEclipse, nullptr, [&](EclipseReport&& report, std::string&&) {
         const sky::EclipseInstant* maximum = report.instant(sky::InstantName::Max);
         const double maximumUniversal =
             maximum == nullptr ? -INFINITY : maximum->time.julianDay(sky::TimeScale::Universal);
@@ -504,7 +509,8 @@ void runSaros(const SubcommandArguments& arguments, const std::filesystem::path&
       [&](const canon::EclipseRecord& record) {
         return record.saros == static_cast<double>(*series);
       },
-      [&](EclipseReport&& report) {
+      nullptr,
+      [&](EclipseReport&& report, std::string&&) {
         reports.push_back(std::move(report));
         return true;
       });

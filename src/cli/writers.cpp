@@ -6,6 +6,7 @@
 #include <cmath>
 #include <nlohmann/detail/conversions/to_chars.hpp>
 #include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <sstream>
 #include <string_view>
@@ -67,18 +68,10 @@ constexpr int kCoordinateDecimals = 4;
 
 // ---- JSON ----
 
-// RapidJSON's output stream on a string.
-struct StringOutput {
-  using Ch = char;
-  std::string& text;
-  void Put(char c) { text.push_back(c); }
-  void Flush() {}
-};
-
-// The writers of JSON: one line an eclipse, or an object with two blanks a
-// level for `show`.
-using CompactJson = rapidjson::Writer<StringOutput>;
-using IndentedJson = rapidjson::PrettyWriter<StringOutput>;
+// The writers of JSON into RapidJSON's own buffer: one line an eclipse, or
+// an object with two blanks a level for `show`.
+using CompactJson = rapidjson::Writer<rapidjson::StringBuffer>;
+using IndentedJson = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 template <typename Json>
 void key(Json& json, std::string_view name) {
@@ -236,20 +229,20 @@ void reportJson(Json& json, const EclipseReport& report, ReportKind kind,
 // One eclipse as a line of JSON, appended to `text`.
 void appendJsonLine(std::string& text, const EclipseReport& report, ReportKind kind,
                     const ReportHeading& heading) {
-  StringOutput output{text};
-  CompactJson json(output);
+  rapidjson::StringBuffer buffer(nullptr, 1024);
+  CompactJson json(buffer);
   reportJson(json, report, kind, heading);
+  text.append(buffer.GetString(), buffer.GetSize());
 }
 
 // One eclipse as an indented object and a line end.
 std::string indentedJson(const EclipseReport& report, ReportKind kind,
                          const ReportHeading& heading) {
-  std::string text;
-  StringOutput output{text};
-  IndentedJson json(output);
+  rapidjson::StringBuffer buffer;
+  IndentedJson json(buffer);
   json.SetIndent(' ', 2);
   reportJson(json, report, kind, heading);
-  return text + "\n";
+  return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
 
 // ---- CSV ----
@@ -567,26 +560,37 @@ ReportWriter::ReportWriter(ReportKind kind, Format format, const ReportHeading& 
   if (format == Format::Text && !whole_) text_ += tableHeading(kind, heading);
 }
 
+std::string ReportWriter::rendered(const EclipseReport& report) const {
+  std::string text;
+  if (whole_) return text;
+  switch (format_) {
+    case Format::Json:
+      appendJsonLine(text, report, kind_, heading_);
+      break;
+    case Format::Csv:
+      text = csvLine(csvRow(report, kind_, heading_));
+      break;
+    case Format::Text:
+    case Format::Calendar:
+      appendTableLines(text, report, kind_, heading_);
+      break;
+  }
+  return text;
+}
+
 void ReportWriter::add(const EclipseReport& report) {
+  add(report, rendered(report));
+}
+
+void ReportWriter::add(const EclipseReport& report, std::string_view rendered) {
   ++count_;
   if (whole_) {
     kept_.push_back(report);
     return;
   }
-  switch (format_) {
-    case Format::Json:
-      // An array with one eclipse a line: valid JSON that line tools can read too.
-      text_ += count_ == 1 ? "[\n" : ",\n";
-      appendJsonLine(text_, report, kind_, heading_);
-      break;
-    case Format::Csv:
-      text_ += csvLine(csvRow(report, kind_, heading_));
-      break;
-    case Format::Text:
-    case Format::Calendar:
-      appendTableLines(text_, report, kind_, heading_);
-      break;
-  }
+  // JSON: an array with one eclipse a line, valid JSON that line tools can read too.
+  if (format_ == Format::Json) text_ += count_ == 1 ? "[\n" : ",\n";
+  text_ += rendered;
   if (text_.size() >= kFlushBytes) flush();
 }
 

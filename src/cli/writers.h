@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/local_time.h"
@@ -50,7 +51,13 @@ struct ReportHeading {
 class ReportWriter {
  public:
   ReportWriter(ReportKind kind, Format format, const ReportHeading& heading, std::ostream& out);
+  // The text of one report as add() writes it: a line of JSON or CSV, the
+  // lines of a table; empty for the formats written whole. It reads only
+  // the writer's settings, so reports may be rendered on other threads.
+  std::string rendered(const EclipseReport& report) const;
   void add(const EclipseReport& report);
+  // Adds a report whose text `rendered` gave.
+  void add(const EclipseReport& report, std::string_view rendered);
   void finish();
 
  private:
