@@ -53,7 +53,7 @@ bool askDynamicalTime(console::Console& console) {
 
 const std::string kAllEclipsesTemplate = "##### & ## & &    &    &    &    & & &    ###";
 
-console::TemplateValues allEclipsesRowValues(const canon::EclipseRecord& record,
+numbers::TemplateValues allEclipsesRowValues(const canon::EclipseRecord& record,
                                              double deltaTSeconds) {
   const sky::EclipseInstants instants = sky::eclipseInstants(record);
   const auto cell = [&](bool found, double t) {
@@ -61,7 +61,7 @@ console::TemplateValues allEclipsesRowValues(const canon::EclipseRecord& record,
   };
   const canon::CalendarDate date =
       dialogue::maximumDate(record, instants.maxSettled, instants.tMax, deltaTSeconds);
-  return console::TemplateValues{
+  return numbers::TemplateValues{
       date.year,
       dialogue::monthCell(date.month),
       date.day,
@@ -78,7 +78,7 @@ console::TemplateValues allEclipsesRowValues(const canon::EclipseRecord& record,
 }
 
 std::string allEclipsesLine(const canon::EclipseRecord& record, double deltaTSeconds) {
-  return console::formatUsing(kAllEclipsesTemplate, allEclipsesRowValues(record, deltaTSeconds));
+  return numbers::formatUsing(kAllEclipsesTemplate, allEclipsesRowValues(record, deltaTSeconds));
 }
 
 void listAllEclipses(console::Console& console, const std::filesystem::path& canonPath) {

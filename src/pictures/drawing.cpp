@@ -4,8 +4,8 @@
 #include <string>
 
 #include "canon/calendar.h"
-#include "console/numbers.h"
 #include "graphics/picture.h"
+#include "numbers/number_text.h"
 #include "sky/angles.h"
 
 namespace umbrarium::pictures {
@@ -45,11 +45,11 @@ std::string maximumDateLabel(const EclipseCircumstances& circumstances) {
   const std::string_view monthText =
       month >= 1 && month <= 12 ? canon::monthAbbreviations[static_cast<std::size_t>(month)]
                                 : std::string_view("???");
-  std::string text = console::numberText(circumstances.maxDateYear);
+  std::string text = numbers::numberText(circumstances.maxDateYear);
   text += ' ';
   text += monthText;
   text += ' ';
-  text += console::numberText(circumstances.maxDateDay).substr(1);
+  text += numbers::numberText(circumstances.maxDateDay).substr(1);
   return text;
 }
 

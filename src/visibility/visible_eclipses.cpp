@@ -83,7 +83,7 @@ std::string altitudeCell(double altitudeDegrees) {
   return text.substr(text.size() - 3);
 }
 
-std::optional<console::TemplateValues> visibleEclipseRowValues(const canon::EclipseRecord& record,
+std::optional<numbers::TemplateValues> visibleEclipseRowValues(const canon::EclipseRecord& record,
                                                                double deltaTSeconds,
                                                                const Place& place,
                                                                const sky::ObserverTerms& terms) {
@@ -114,7 +114,7 @@ std::optional<console::TemplateValues> visibleEclipseRowValues(const canon::Ecli
   }
   const canon::CalendarDate date =
       dialogue::maximumDate(record, instants.maxSettled, instants.tMax, deltaTSeconds);
-  return console::TemplateValues{
+  return numbers::TemplateValues{
       date.year,        dialogue::monthCell(date.month),
       date.day,         first.time,
       first.altitude,   second.time,
@@ -133,7 +133,7 @@ std::optional<std::string> visibleEclipseLine(const canon::EclipseRecord& record
   if (!values) {
     return std::nullopt;
   }
-  return console::formatUsing(kVisibleEclipsesTemplate, *values);
+  return numbers::formatUsing(kVisibleEclipsesTemplate, *values);
 }
 
 void listVisibleEclipses(console::Console& console, PlaceMemory& memory,
