@@ -5,6 +5,7 @@
 
 #include "canon/calendar.h"
 #include "graphics/picture.h"
+#include "numbers/angle_units.h"
 #include "numbers/number_text.h"
 #include "sky/angles.h"
 
@@ -58,7 +59,7 @@ bool isDeepEclipse(std::string_view umbralMagnitudeText) {
 }
 
 double eclipticSlope(double julianDayMax, double deltaT) {
-  const double dr = sky::kRadiansPerDegree;
+  const double dr = numbers::kRadiansPerDegree;
   const double t = (julianDayMax - 2451545 + deltaT / 86400) / 36525;
   const double obliquity = sky::meanObliquityDegrees(t);
   const double meanLongitude = canon::floorMod(
@@ -89,11 +90,10 @@ graphics::Picture eclipsePicture(const canon::EclipseRecord& record,
   const double moonRadius = circumstances.moonRadiusAtMax / unit;
   const double moonX = circumstances.xAtMax / unit;
   const double moonY = circumstances.yAtMax / unit;
-  const double dr = sky::kRadiansPerDegree;
 
   picture.drawCircle(0, 0, 1, kForeground, graphics::kOutlines);
   for (int step = 1; step <= 120; ++step) {
-    const double angle = 3.0 * step * dr;
+    const double angle = numbers::radiansOf(3.0 * step);
     picture.drawPoint(penumbraRadius * std::cos(angle), penumbraRadius * std::sin(angle),
                       kForeground, graphics::kOutlines);
   }
