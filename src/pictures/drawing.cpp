@@ -7,7 +7,7 @@
 #include "graphics/picture.h"
 #include "numbers/angle_units.h"
 #include "numbers/number_text.h"
-#include "sky/angles.h"
+#include "sky/sun.h"
 
 namespace umbrarium::pictures {
 
@@ -59,18 +59,8 @@ bool isDeepEclipse(std::string_view umbralMagnitudeText) {
 }
 
 double eclipticSlope(double julianDayMax, double deltaT) {
-  const double dr = numbers::kRadiansPerDegree;
-  const double t = (julianDayMax - 2451545 + deltaT / 86400) / 36525;
-  const double obliquity = sky::meanObliquityDegrees(t);
-  const double meanLongitude = canon::floorMod(
-      (t / static_cast<double>(3298.15f) + 36000.76983) * t + static_cast<double>(280.466f), 360);
-  const double meanAnomaly =
-      canon::floorMod((35999.05029 - static_cast<double>(0.0001537f) * t) * t + 357.52911, 360);
-  const double longitude = meanLongitude +
-                           (static_cast<double>(1.914602f) - static_cast<double>(0.004817f) * t) *
-                               std::sin(meanAnomaly * dr) +
-                           static_cast<double>(0.019993f) * std::sin(2 * meanAnomaly * dr);
-  return std::tan(obliquity * dr) * std::cos(longitude * dr);
+  const double julianCenturiesTT = (julianDayMax - 2451545 + deltaT / 86400) / 36525;
+  return sky::eclipticSlopeAtShadow(julianCenturiesTT);
 }
 
 graphics::Picture eclipsePicture(const canon::EclipseRecord& record,
