@@ -18,13 +18,13 @@ constexpr int kLabelColor = 14;
 constexpr int kForeground = 7;    // everything else
 
 // Lengths in units of the umbra's radius: the ecliptic's dashes; the path
-// ahead of the Moon at the maximum and behind it (to the arrow's head), for
+// ahead of the Moon at the maximum (to the arrow's head) and behind it, for
 // an eclipse that is deep and for one that is not; the arrow's head, its
 // wings reaching back along the path and out to each side, and the notch
 // between them.
 constexpr double kDashLength = 0.2;
-constexpr double kDeepPathAhead = 2.8, kDeepPathBehind = 2.9;
-constexpr double kPathAhead = 2.3, kPathBehind = 2.4;
+constexpr double kDeepPathAhead = 2.9, kDeepPathBehind = 2.8;
+constexpr double kPathAhead = 2.4, kPathBehind = 2.3;
 constexpr double kWingBack = 0.4, kWingSpan = 0.15, kNotchBack = 0.15;
 
 std::string leadingBlanksRemoved(std::string_view text) {
@@ -95,25 +95,28 @@ graphics::Picture eclipsePicture(const canon::EclipseRecord& record,
   }
   picture.drawCircle(moonX, moonY, moonRadius, kForeground, graphics::kBodies);
 
+  // The path along the Moon's motion relative to the shadow (x', y'), u the
+  // unit vector of that motion and v a quarter turn from it: from the end
+  // behind the Moon to the end ahead of it, which carries the head.
   const bool deep = isDeepEclipse(record.umbralMagnitudeText);
   const double ahead = deep ? kDeepPathAhead : kPathAhead;
   const double behind = deep ? kDeepPathBehind : kPathBehind;
-  const double direction = std::atan(record.y[1] / record.x[1]);
+  const double direction = std::atan2(record.y[1], record.x[1]);
   const double ux = std::cos(direction), uy = std::sin(direction);
   const double vx = -uy, vy = ux;
-  const double ax = moonX + ahead * ux, ay = moonY + ahead * uy;
-  const double bx = moonX - behind * ux, by = moonY - behind * uy;
-  picture.drawLine(ax, ay, bx, by, kForeground, graphics::kBodies);
+  const double tailX = moonX - behind * ux, tailY = moonY - behind * uy;
+  const double tipX = moonX + ahead * ux, tipY = moonY + ahead * uy;
+  picture.drawLine(tailX, tailY, tipX, tipY, kForeground, graphics::kBodies);
   // The head: two wings back along the path and a notch between them.
-  const double h1x = bx + kWingBack * ux + kWingSpan * vx,
-               h1y = by + kWingBack * uy + kWingSpan * vy;
-  const double h2x = bx + kNotchBack * ux, h2y = by + kNotchBack * uy;
-  const double h3x = bx + kWingBack * ux - kWingSpan * vx,
-               h3y = by + kWingBack * uy - kWingSpan * vy;
-  picture.drawLine(bx, by, h1x, h1y, kForeground, graphics::kBodies);
+  const double h1x = tipX - kWingBack * ux - kWingSpan * vx,
+               h1y = tipY - kWingBack * uy - kWingSpan * vy;
+  const double h2x = tipX - kNotchBack * ux, h2y = tipY - kNotchBack * uy;
+  const double h3x = tipX - kWingBack * ux + kWingSpan * vx,
+               h3y = tipY - kWingBack * uy + kWingSpan * vy;
+  picture.drawLine(tipX, tipY, h1x, h1y, kForeground, graphics::kBodies);
   picture.drawLine(h1x, h1y, h2x, h2y, kForeground, graphics::kBodies);
   picture.drawLine(h2x, h2y, h3x, h3y, kForeground, graphics::kBodies);
-  picture.drawLine(h3x, h3y, bx, by, kForeground, graphics::kBodies);
+  picture.drawLine(h3x, h3y, tipX, tipY, kForeground, graphics::kBodies);
 
   if (deep) {
     picture.drawCircle(circumstances.firstContact.xAtInstant / unit,
