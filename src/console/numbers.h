@@ -1,36 +1,22 @@
-// Plain numbers and picture templates: the layout of every list line.
+// Numbers and picture templates written to the console: the text comes from
+// numbers/number_text.h, the fit test and the line's end from the Console.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
+
+#include "numbers/number_text.h"
 
 namespace umbrarium::console {
 
 class Console;
 
-// One value for a picture template: a number for a "#" field, a string for "&".
-using TemplateValue = std::variant<double, std::string>;
-using TemplateValues = std::vector<TemplateValue>;
-
-// The plain text of a number: a blank or "-", then the digits ("2007" gives
-// " 2007", 0.5 gives " .5").
-std::string numberText(double value);
-
-// Writes numberText(value) and one blank through Console::write (fit test
-// included, the blank counted).
+// Writes numbers::numberText(value) and one blank through Console::write
+// (fit test included, the blank counted).
 void writeNumber(Console& console, double value);
 
-// The values laid out by a picture template: "#" runs with at most one "."
-// are numeric fields, "&" a string field, every other character a literal.
-// Numbers are rounded half away from zero; a number too wide for its field
-// is written after a "%" without alignment. When the values run out, the
-// text ends before the first field without a value; a string given for a
-// numeric field is written as it is, a number for "&" as numberText.
-std::string formatUsing(std::string_view pictureTemplate, const TemplateValues& values);
-
-// Writes formatUsing(...) at the cursor with no fit test, then ends the line.
-void writeUsing(Console& console, std::string_view pictureTemplate, const TemplateValues& values);
+// Writes numbers::formatUsing(...) at the cursor with no fit test, then ends
+// the line.
+void writeUsing(Console& console, std::string_view pictureTemplate,
+                const numbers::TemplateValues& values);
 
 }  // namespace umbrarium::console

@@ -131,10 +131,10 @@ void ReportSink::tabTo(Target target, int column) {
 }
 
 void ReportSink::writeUsing(Target target, std::string_view pictureTemplate,
-                            const TemplateValues& values) {
+                            const numbers::TemplateValues& values) {
   if (toScreen(target)) console::writeUsing(console_, pictureTemplate, values);
   if (toFile(target) && hasFile()) {
-    fileWrite(formatUsing(pictureTemplate, values));
+    fileWrite(numbers::formatUsing(pictureTemplate, values));
     fileEndLine();
   }
 }

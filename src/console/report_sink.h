@@ -48,7 +48,8 @@ class ReportSink {
   void endLine(Target target);
   void writeLine(Target target, std::string_view text);
   void tabTo(Target target, int column);
-  void writeUsing(Target target, std::string_view pictureTemplate, const TemplateValues& values);
+  void writeUsing(Target target, std::string_view pictureTemplate,
+                  const numbers::TemplateValues& values);
 
   Console& console();
 

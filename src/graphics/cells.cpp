@@ -9,6 +9,7 @@
 
 #include "graphics/grid_drawing.h"
 #include "graphics/palette.h"
+#include "numbers/angle_units.h"
 
 namespace umbrarium::graphics {
 
@@ -29,7 +30,7 @@ struct Dot {
 // The stroke character of a direction on the screen (x to the right, y up):
 // -, /, | or \.
 char strokeOf(double screenX, double screenY) {
-  double degrees = std::atan2(screenY, screenX) * 45 / std::atan(1.0);
+  double degrees = numbers::degreesOf(std::atan2(screenY, screenX));
   if (degrees < 0) degrees += 180;
   if (degrees >= 180) degrees -= 180;
   if (degrees < 22.5 || degrees >= 157.5) return '-';

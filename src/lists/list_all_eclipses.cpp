@@ -53,14 +53,14 @@ bool askDynamicalTime(console::Console& console) {
 
 const std::string kAllEclipsesTemplate = "##### & ## & &    &    &    &    & & &    ###";
 
-console::TemplateValues allEclipsesRowValues(const canon::EclipseRecord& record,
+numbers::TemplateValues allEclipsesRowValues(const canon::EclipseRecord& record,
                                              double deltaTSeconds) {
   const sky::EclipseReport report = sky::eclipseReport(record, deltaTSeconds);
   const auto cell = [&](sky::InstantName name) {
     return dialogue::instantCell(report, name, kMissingInstant);
   };
   const canon::CalendarDate date = dialogue::maximumDate(record, report);
-  return console::TemplateValues{
+  return numbers::TemplateValues{
       date.year,
       dialogue::monthCell(date.month),
       date.day,
@@ -77,7 +77,7 @@ console::TemplateValues allEclipsesRowValues(const canon::EclipseRecord& record,
 }
 
 std::string allEclipsesLine(const canon::EclipseRecord& record, double deltaTSeconds) {
-  return console::formatUsing(kAllEclipsesTemplate, allEclipsesRowValues(record, deltaTSeconds));
+  return numbers::formatUsing(kAllEclipsesTemplate, allEclipsesRowValues(record, deltaTSeconds));
 }
 
 void listAllEclipses(console::Console& console, const std::filesystem::path& canonPath) {

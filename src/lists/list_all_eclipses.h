@@ -7,7 +7,7 @@
 
 #include "canon/canon_file.h"
 #include "canon/record.h"
-#include "console/numbers.h"
+#include "numbers/number_text.h"
 
 namespace umbrarium::console {
 class Console;
@@ -22,7 +22,7 @@ extern const std::string kAllEclipsesTemplate;
 // The values of the list line of one eclipse. deltaTSeconds is the record's
 // Delta T for Universal Time, or 0 for Dynamical Time. A contact that the
 // eclipse does not have, or whose computation does not settle, shows "-----".
-console::TemplateValues allEclipsesRowValues(const canon::EclipseRecord& record,
+numbers::TemplateValues allEclipsesRowValues(const canon::EclipseRecord& record,
                                              double deltaTSeconds);
 
 // The list line of one eclipse (73 characters), as it goes to screen and file.

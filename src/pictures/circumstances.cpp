@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "canon/calendar.h"
-#include "console/numbers.h"
+#include "numbers/number_text.h"
 #include "sky/angles.h"
 
 namespace umbrarium::pictures {
@@ -31,7 +31,7 @@ ContactInstant contactInstant(const sky::EclipseReport& report, sky::InstantName
 
 std::string angleText(double x, double y) {
   const double degrees = std::nearbyint(sky::positionAngleDegrees(x, y));  // halves to even
-  const std::string text = "  " + console::numberText(degrees);
+  const std::string text = "  " + numbers::numberText(degrees);
   return text.substr(text.size() - 3);
 }
 

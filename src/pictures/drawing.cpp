@@ -4,9 +4,10 @@
 #include <string>
 
 #include "canon/calendar.h"
-#include "console/numbers.h"
 #include "graphics/picture.h"
-#include "sky/angles.h"
+#include "numbers/angle_units.h"
+#include "numbers/number_text.h"
+#include "sky/sun.h"
 
 namespace umbrarium::pictures {
 
@@ -17,13 +18,13 @@ constexpr int kLabelColor = 14;
 constexpr int kForeground = 7;    // everything else
 
 // Lengths in units of the umbra's radius: the ecliptic's dashes; the path
-// ahead of the Moon at the maximum and behind it (to the arrow's head), for
+// ahead of the Moon at the maximum (to the arrow's head) and behind it, for
 // an eclipse that is deep and for one that is not; the arrow's head, its
 // wings reaching back along the path and out to each side, and the notch
 // between them.
 constexpr double kDashLength = 0.2;
-constexpr double kDeepPathAhead = 2.8, kDeepPathBehind = 2.9;
-constexpr double kPathAhead = 2.3, kPathBehind = 2.4;
+constexpr double kDeepPathAhead = 2.9, kDeepPathBehind = 2.8;
+constexpr double kPathAhead = 2.4, kPathBehind = 2.3;
 constexpr double kWingBack = 0.4, kWingSpan = 0.15, kNotchBack = 0.15;
 
 std::string leadingBlanksRemoved(std::string_view text) {
@@ -45,11 +46,11 @@ std::string maximumDateLabel(const EclipseCircumstances& circumstances) {
   const std::string_view monthText =
       month >= 1 && month <= 12 ? canon::monthAbbreviations[static_cast<std::size_t>(month)]
                                 : std::string_view("???");
-  std::string text = console::numberText(circumstances.maxDateYear);
+  std::string text = numbers::numberText(circumstances.maxDateYear);
   text += ' ';
   text += monthText;
   text += ' ';
-  text += console::numberText(circumstances.maxDateDay).substr(1);
+  text += numbers::numberText(circumstances.maxDateDay).substr(1);
   return text;
 }
 
@@ -58,18 +59,8 @@ bool isDeepEclipse(std::string_view umbralMagnitudeText) {
 }
 
 double eclipticSlope(double julianDayMax, double deltaT) {
-  const double dr = sky::kRadiansPerDegree;
-  const double t = (julianDayMax - 2451545 + deltaT / 86400) / 36525;
-  const double obliquity = sky::meanObliquityDegrees(t);
-  const double meanLongitude = canon::floorMod(
-      (t / static_cast<double>(3298.15f) + 36000.76983) * t + static_cast<double>(280.466f), 360);
-  const double meanAnomaly =
-      canon::floorMod((35999.05029 - static_cast<double>(0.0001537f) * t) * t + 357.52911, 360);
-  const double longitude = meanLongitude +
-                           (static_cast<double>(1.914602f) - static_cast<double>(0.004817f) * t) *
-                               std::sin(meanAnomaly * dr) +
-                           static_cast<double>(0.019993f) * std::sin(2 * meanAnomaly * dr);
-  return std::tan(obliquity * dr) * std::cos(longitude * dr);
+  const double julianCenturiesTT = (julianDayMax - 2451545 + deltaT / 86400) / 36525;
+  return sky::eclipticSlopeAtShadow(julianCenturiesTT);
 }
 
 graphics::Picture eclipsePicture(const canon::EclipseRecord& record,
@@ -89,11 +80,10 @@ graphics::Picture eclipsePicture(const canon::EclipseRecord& record,
   const double moonRadius = circumstances.moonRadiusAtMax / unit;
   const double moonX = circumstances.xAtMax / unit;
   const double moonY = circumstances.yAtMax / unit;
-  const double dr = sky::kRadiansPerDegree;
 
   picture.drawCircle(0, 0, 1, kForeground, graphics::kOutlines);
   for (int step = 1; step <= 120; ++step) {
-    const double angle = 3.0 * step * dr;
+    const double angle = numbers::radiansOf(3.0 * step);
     picture.drawPoint(penumbraRadius * std::cos(angle), penumbraRadius * std::sin(angle),
                       kForeground, graphics::kOutlines);
   }
@@ -105,25 +95,28 @@ graphics::Picture eclipsePicture(const canon::EclipseRecord& record,
   }
   picture.drawCircle(moonX, moonY, moonRadius, kForeground, graphics::kBodies);
 
+  // The path along the Moon's motion relative to the shadow (x', y'), u the
+  // unit vector of that motion and v a quarter turn from it: from the end
+  // behind the Moon to the end ahead of it, which carries the head.
   const bool deep = isDeepEclipse(record.umbralMagnitudeText);
   const double ahead = deep ? kDeepPathAhead : kPathAhead;
   const double behind = deep ? kDeepPathBehind : kPathBehind;
-  const double direction = std::atan(record.y[1] / record.x[1]);
+  const double direction = std::atan2(record.y[1], record.x[1]);
   const double ux = std::cos(direction), uy = std::sin(direction);
   const double vx = -uy, vy = ux;
-  const double ax = moonX + ahead * ux, ay = moonY + ahead * uy;
-  const double bx = moonX - behind * ux, by = moonY - behind * uy;
-  picture.drawLine(ax, ay, bx, by, kForeground, graphics::kBodies);
+  const double tailX = moonX - behind * ux, tailY = moonY - behind * uy;
+  const double tipX = moonX + ahead * ux, tipY = moonY + ahead * uy;
+  picture.drawLine(tailX, tailY, tipX, tipY, kForeground, graphics::kBodies);
   // The head: two wings back along the path and a notch between them.
-  const double h1x = bx + kWingBack * ux + kWingSpan * vx,
-               h1y = by + kWingBack * uy + kWingSpan * vy;
-  const double h2x = bx + kNotchBack * ux, h2y = by + kNotchBack * uy;
-  const double h3x = bx + kWingBack * ux - kWingSpan * vx,
-               h3y = by + kWingBack * uy - kWingSpan * vy;
-  picture.drawLine(bx, by, h1x, h1y, kForeground, graphics::kBodies);
+  const double h1x = tipX - kWingBack * ux - kWingSpan * vx,
+               h1y = tipY - kWingBack * uy - kWingSpan * vy;
+  const double h2x = tipX - kNotchBack * ux, h2y = tipY - kNotchBack * uy;
+  const double h3x = tipX - kWingBack * ux + kWingSpan * vx,
+               h3y = tipY - kWingBack * uy + kWingSpan * vy;
+  picture.drawLine(tipX, tipY, h1x, h1y, kForeground, graphics::kBodies);
   picture.drawLine(h1x, h1y, h2x, h2y, kForeground, graphics::kBodies);
   picture.drawLine(h2x, h2y, h3x, h3y, kForeground, graphics::kBodies);
-  picture.drawLine(h3x, h3y, bx, by, kForeground, graphics::kBodies);
+  picture.drawLine(h3x, h3y, tipX, tipY, kForeground, graphics::kBodies);
 
   if (deep) {
     picture.drawCircle(circumstances.firstContact.xAtInstant / unit,

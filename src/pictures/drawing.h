@@ -23,10 +23,8 @@ bool isDeepEclipse(std::string_view umbralMagnitudeText);
 
 // Slope dy/dx of the ecliptic through the shadow's centre in the drawing's
 // axes (x west, y north), at the Julian Day `julianDayMax` (UT) plus Delta T
-// (seconds): tan(obliquity) * cos(Sun's longitude), with the mean obliquity,
-// the Sun's mean longitude and anomaly and its equation of centre to first
-// order in time (low-precision solar formulae of the Astronomical Almanac, as
-// in Meeus, Astronomical Algorithms, ch. 25).
+// (seconds): sky::eclipticSlopeAtShadow, tan(obliquity) * cos(Sun's
+// longitude), at that instant's Julian centuries of TT from J2000.0.
 double eclipticSlope(double julianDayMax, double deltaT);
 
 // The drawing as a picture: the world window, the axes, the labels, the

@@ -71,12 +71,12 @@ constexpr int kHeadingColor = 10;
 constexpr int kMessageColor = 12;
 constexpr int kQuestionColor = 13;
 
-console::TemplateValues memberValues(const SarosMember& member) {
+numbers::TemplateValues memberValues(const SarosMember& member) {
   return {member.year, sarosMonthText(member.month), member.day, member.magnitudeText};
 }
 
-void appendMemberValues(console::TemplateValues& values, const SarosMember& member) {
-  for (console::TemplateValue& value : memberValues(member)) values.push_back(std::move(value));
+void appendMemberValues(numbers::TemplateValues& values, const SarosMember& member) {
+  for (numbers::TemplateValue& value : memberValues(member)) values.push_back(std::move(value));
 }
 
 // The series number, asked until it is 999 or lies in -20 to 217.

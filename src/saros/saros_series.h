@@ -9,7 +9,7 @@
 
 #include "canon/canon_file.h"
 #include "canon/canon_range.h"
-#include "console/numbers.h"
+#include "numbers/number_text.h"
 
 namespace umbrarium::console {
 class Console;
@@ -55,7 +55,7 @@ int sarosHeadingColumn(std::string_view heading);
 // One row of a list: a picture template and its values.
 struct SarosRow {
   std::string_view pictureTemplate;
-  console::TemplateValues values;
+  numbers::TemplateValues values;
 };
 
 // The rows of the list: one member a row up to 11 members, otherwise four

@@ -1,27 +1,19 @@
-// Angle units and the few angle formulas that every part of the program
-// shares: degrees and radians, longitudes brought into one turn, the position
-// angle of a point on the shadow's plane, and the obliquity of the ecliptic.
+// The angle formulas that every part of the program shares: longitudes
+// brought into one turn, the position angle of a point on the shadow's plane,
+// and the obliquity of the ecliptic. The units (degrees and radians) are
+// numbers/angle_units.h's, used here by their plain names.
 #pragma once
 
 #include <cmath>
-#include <numbers>
 
 #include "canon/calendar.h"
+#include "numbers/angle_units.h"
 
 namespace umbrarium::sky {
 
-// Radians in one degree (the same double as atan(1) / 45).
-inline constexpr double kRadiansPerDegree = std::numbers::pi / 180;
-
-// Degrees to radians.
-inline double radiansOf(double degrees) {
-  return degrees * kRadiansPerDegree;
-}
-
-// Radians to degrees.
-inline double degreesOf(double radians) {
-  return radians / kRadiansPerDegree;
-}
+using numbers::degreesOf;
+using numbers::kRadiansPerDegree;
+using numbers::radiansOf;
 
 // A longitude (or an hour angle) in degrees brought into -180 (included) to
 // 180 (excluded).

@@ -83,7 +83,7 @@ std::string altitudeCell(double altitudeDegrees) {
   return text.substr(text.size() - 3);
 }
 
-std::optional<console::TemplateValues> visibleEclipseRowValues(const canon::EclipseRecord& record,
+std::optional<numbers::TemplateValues> visibleEclipseRowValues(const canon::EclipseRecord& record,
                                                                double deltaTSeconds,
                                                                const Place& place) {
   const sky::EclipseReport report =
@@ -110,7 +110,7 @@ std::optional<console::TemplateValues> visibleEclipseRowValues(const canon::Ecli
   const Cells third = cellsOf(sky::InstantName::U3);
   const Cells last = cellsOf(sky::InstantName::U4);
   const canon::CalendarDate date = dialogue::maximumDate(record, report);
-  return console::TemplateValues{
+  return numbers::TemplateValues{
       date.year,        dialogue::monthCell(date.month),
       date.day,         first.time,
       first.altitude,   second.time,
@@ -128,7 +128,7 @@ std::optional<std::string> visibleEclipseLine(const canon::EclipseRecord& record
   if (!values) {
     return std::nullopt;
   }
-  return console::formatUsing(kVisibleEclipsesTemplate, *values);
+  return numbers::formatUsing(kVisibleEclipsesTemplate, *values);
 }
 
 void listVisibleEclipses(console::Console& console, PlaceMemory& memory,

@@ -7,7 +7,7 @@
 
 #include "canon/canon_file.h"
 #include "canon/record.h"
-#include "console/numbers.h"
+#include "numbers/number_text.h"
 #include "sky/observer.h"
 #include "visibility/places.h"
 
@@ -37,7 +37,7 @@ std::string altitudeCell(double altitudeDegrees);
 // Time with the record's Delta T, or nothing when the Moon is above the
 // horizon at none of the instants. A contact that the eclipse does not have,
 // or whose computation does not settle, gets blank cells.
-std::optional<console::TemplateValues> visibleEclipseRowValues(const canon::EclipseRecord& record,
+std::optional<numbers::TemplateValues> visibleEclipseRowValues(const canon::EclipseRecord& record,
                                                                double deltaTSeconds,
                                                                const Place& place);
 

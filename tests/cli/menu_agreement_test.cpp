@@ -21,8 +21,9 @@
 #include "cli/writers.h"
 #include "eclipse/circumstances.h"
 #include "lists/list_all_eclipses.h"
-#include "sky/eclipse_report.h"
+#include "numbers/number_text.h"
 #include "saros/saros_series.h"
+#include "sky/eclipse_report.h"
 #include "visibility/visible_eclipses.h"
 
 namespace umbrarium::clitest {
@@ -85,10 +86,10 @@ bool maximumDateAgrees(double julianDay, const Date& menuDate) {
   return days == 0 || (days == 1 && toMidnight * 86400 < 0.5);
 }
 
-const std::string& cellText(const console::TemplateValues& values, std::size_t index) {
+const std::string& cellText(const numbers::TemplateValues& values, std::size_t index) {
   return std::get<std::string>(values.at(index));
 }
-double cellNumber(const console::TemplateValues& values, std::size_t index) {
+double cellNumber(const numbers::TemplateValues& values, std::size_t index) {
   return std::get<double>(values.at(index));
 }
 
@@ -123,7 +124,7 @@ TEST(MenuAgreement, ListShowsOption1sTimesDatesMagnitudesAndSarosForEveryEclipse
     const double deltaT = canon::deltaTSeconds(record.year, record.month);
     const EclipseReport report =
         sky::eclipseReport(record, deltaT);
-    const console::TemplateValues row = lists::allEclipsesRowValues(record, deltaT);
+    const numbers::TemplateValues row = lists::allEclipsesRowValues(record, deltaT);
     for (const Column& column : columns) {
       const sky::EclipseInstant* instant = report.instant(column.name);
       const std::string& cell = cellText(row, column.cell);
@@ -154,7 +155,7 @@ TEST(MenuAgreement, ListShowsOption1sTimesDatesMagnitudesAndSarosForEveryEclipse
 // where option 1 keeps "24:00" on the day before).
 TEST(MenuAgreement, ListTextTableShowsOption1sMinutesForEveryEclipse) {
   std::vector<EclipseReport> reports;
-  std::vector<console::TemplateValues> rows;
+  std::vector<numbers::TemplateValues> rows;
   for (const canon::EclipseRecord& record : committedCanon().records) {
     const double deltaT = canon::deltaTSeconds(record.year, record.month);
     reports.push_back(sky::eclipseReport(record, deltaT));
@@ -209,7 +210,7 @@ void compareWithOption2(int placeNumber, Disagreements& disagreements, int& seen
   for (const canon::EclipseRecord& record : committedCanon().records) {
     const double deltaT = canon::deltaTSeconds(record.year, record.month);
     const EclipseReport report = sky::eclipseReport(record, deltaT, observer);
-    const std::optional<console::TemplateValues> row =
+    const std::optional<numbers::TemplateValues> row =
         visibility::visibleEclipseRowValues(record, deltaT, place);
     const bool listed = row.has_value();
     if (!report.verdict || listed != (*report.verdict != sky::EclipseVisibility::None)) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "canon/canon_file.h"
-#include "console/numbers.h"
+#include "numbers/number_text.h"
 #include "saros/saros_test_support.h"
 
 namespace umbrarium::saros {
@@ -183,7 +183,7 @@ TEST(SarosLayout, MembersOfEachRow) {
     const std::vector<SarosRow> rows = sarosListRows(numberedMembers(c.count));
     ASSERT_EQ(rows.size(), c.rows.size()) << c.count;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const std::string text = console::formatUsing(rows[i].pictureTemplate, rows[i].values);
+      const std::string text = numbers::formatUsing(rows[i].pictureTemplate, rows[i].values);
       EXPECT_EQ(membersOfRow(text), c.rows[i]) << c.count << " members, row " << i + 1;
       EXPECT_EQ(text.size(), c.rows[i].size() == 4 ? 79u : 60u);
       EXPECT_EQ(text.back() == '\xBA', c.rows[i].size() == 3) << text;
@@ -195,7 +195,7 @@ TEST(SarosLayout, MembersOfEachRow) {
   ASSERT_EQ(rows73.size(), 19u);
   for (int i = 1; i <= 19; ++i) {
     const std::string text =
-        console::formatUsing(rows73[i - 1].pictureTemplate, rows73[i - 1].values);
+        numbers::formatUsing(rows73[i - 1].pictureTemplate, rows73[i - 1].values);
     std::vector<int> expected{i, i + 19, i + 38};
     if (i <= 16) expected.push_back(i + 57);
     EXPECT_EQ(membersOfRow(text), expected) << "row " << i;
@@ -207,7 +207,7 @@ TEST(SarosLayout, OneColumnUpToElevenMembersAndGrowthPastEightySix) {
     const std::vector<SarosRow> rows = sarosListRows(numberedMembers(count));
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(count));
     for (const SarosRow& row : rows) {
-      EXPECT_EQ(console::formatUsing(row.pictureTemplate, row.values).size(), 39u);
+      EXPECT_EQ(numbers::formatUsing(row.pictureTemplate, row.values).size(), 39u);
     }
   }
   // 86 members give 22 rows; 90 are all listed (23 rows), none dropped.
@@ -216,7 +216,7 @@ TEST(SarosLayout, OneColumnUpToElevenMembersAndGrowthPastEightySix) {
   ASSERT_EQ(rows90.size(), 23u);
   std::vector<int> seen;
   for (const SarosRow& row : rows90) {
-    for (int m : membersOfRow(console::formatUsing(row.pictureTemplate, row.values))) {
+    for (int m : membersOfRow(numbers::formatUsing(row.pictureTemplate, row.values))) {
       seen.push_back(m);
     }
   }

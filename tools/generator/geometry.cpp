@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "sky/angles.h"
+#include "numbers/angle_units.h"
 
 namespace umbrarium::generator {
 namespace {
 
-using sky::kRadiansPerDegree;
+using numbers::kRadiansPerDegree;
 constexpr double kNewMoon2000JulianDay = 2451550.1;
 constexpr double kSynodicMonthDays = 29.530588853;
 
