@@ -1,12 +1,13 @@
 // The table of subcommands against what the user reads: the usage and the
 // help of each subcommand (the committed texts, by every way of asking), and
-// the usage and the help leaving out no subcommand and no option of the
-// table.
+// the usage, the help and the manual page leaving out no subcommand and no
+// option of the table.
 #include "cli/subcommand_table.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -117,6 +118,134 @@ TEST(SubcommandTable, EachHelpNamesEveryOptionOfItsSubcommand) {
       }
     }
     EXPECT_EQ(help.find("--canon FILE") != std::string::npos, subcommand.readsCanon) << name;
+  }
+}
+
+// ---- The manual page ----
+
+// The roff of the manual page, as the build configures it.
+std::string manualPage() {
+  return readBytes(std::filesystem::path(UMBRARIUM_SOURCE_DIR) / "packaging/umbrarium.1.in");
+}
+
+// One section (".SH NAME" to the next).
+std::string section(const std::string& page, const std::string& name) {
+  const std::size_t start = page.find("\n.SH " + name + "\n");
+  if (start == std::string::npos) return "";
+  const std::size_t end = page.find("\n.SH ", start + 1);
+  return page.substr(start + 1, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// A line of roff as words: the macro at its start, the font escapes, quotes
+// and punctuation taken away, "\-" read as "-".
+std::vector<std::string> wordsOf(std::string line) {
+  if (line.rfind('.', 0) == 0) {
+    line = line.find(' ') == std::string::npos ? "" : line.substr(line.find(' '));
+  }
+  std::string plain;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line.compare(i, 2, "\\-") == 0) {
+      plain += '-';
+      ++i;
+    } else if (line.compare(i, 2, "\\f") == 0) {
+      i += 2;  // \fB, \fI, \fP
+      plain += ' ';
+    } else {
+      plain += line[i];
+    }
+  }
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : plain + " ") {
+    if (c == ' ' || c == '"' || c == ',' || c == ':' || c == '(' || c == ')' || c == '[' ||
+        c == ']') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return words;
+}
+
+// The entries of a section: each tag (the line after .TP) with its body.
+std::vector<std::pair<std::string, std::vector<std::string>>> taggedEntries(
+    const std::string& text) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> entries;
+  const std::vector<std::string> lines = linesOf(text);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i] != ".TP") continue;
+    std::vector<std::string> body;
+    for (std::size_t j = i + 2; j < lines.size() && lines[j] != ".TP" && lines[j] != ".PP" &&
+                                lines[j].rfind(".SH", 0) != 0;
+         ++j) {
+      body.push_back(lines[j]);
+    }
+    entries.emplace_back(lines[i + 1], body);
+  }
+  return entries;
+}
+
+TEST(ManualPage, HasASynopsisAndAnEntryForEverySubcommand) {
+  const std::string page = manualPage();
+  const std::string synopsis = section(page, "SYNOPSIS");
+  std::set<std::string> tagged;
+  for (const auto& [tag, body] : taggedEntries(section(page, "SUBCOMMANDS"))) {
+    const std::vector<std::string> words = wordsOf(tag);
+    if (!words.empty()) tagged.insert(words.front());
+  }
+  for (const SubcommandEntry& subcommand : cli::subcommandTable()) {
+    const std::string name(subcommand.name);
+    EXPECT_NE(synopsis.find("\n.B umbrarium " + name + "\n"), std::string::npos) << name;
+    EXPECT_EQ(tagged.count(name), 1u) << name;
+  }
+}
+
+// Every option of every subcommand has an entry in OPTIONS that applies to
+// that subcommand: an entry for every subcommand, or one whose first words
+// ("For show, draw and map:") name it.
+TEST(ManualPage, DocumentsEveryOptionForEachOfItsSubcommands) {
+  const std::string page = manualPage();
+  std::set<std::string> subcommandNames;
+  for (const SubcommandEntry& subcommand : cli::subcommandTable()) {
+    subcommandNames.emplace(subcommand.name);
+  }
+  // For each long option: the subcommands its entries are for ("*": all).
+  std::map<std::string, std::set<std::string>> documented;
+  for (const auto& [tag, body] : taggedEntries(section(page, "OPTIONS"))) {
+    std::set<std::string> scope;
+    if (!body.empty() && body.front() == "For") {
+      for (std::size_t i = 1; i < body.size(); ++i) {
+        for (const std::string& word : wordsOf(body[i])) {
+          if (subcommandNames.count(word) == 1) scope.insert(word);
+        }
+        if (body[i].find(':') != std::string::npos) break;
+      }
+    } else {
+      scope.insert("*");
+    }
+    for (const std::string& word : wordsOf(tag)) {
+      if (word.rfind("--", 0) == 0) documented[word].insert(scope.begin(), scope.end());
+    }
+  }
+  for (const OptionEntry& option : cli::kProgramOptions) {
+    EXPECT_EQ(documented[std::string(cli::longName(option))].count("*"), 1u)
+        << cli::longName(option);
+  }
+  for (const SubcommandEntry& subcommand : cli::subcommandTable()) {
+    for (const OptionEntry& option : subcommand.options) {
+      if (cli::isArgument(option)) continue;
+      const std::set<std::string>& scope = documented[std::string(cli::longName(option))];
+      EXPECT_TRUE(scope.count("*") == 1 || scope.count(std::string(subcommand.name)) == 1)
+          << subcommand.name << " " << cli::longName(option);
+    }
   }
 }
 
