@@ -237,6 +237,8 @@ std::string bashCompletionScript() {
       "    esac\n"
       "  done\n"
       "\n"
+      "  # What the subcommand takes: its options, the words of its first argument\n"
+      "  # and the values of the option before the word completed.\n"
       "  local subcommands='" +
       subcommandWords(true) +
       "' options='' arguments='' values=''\n"

@@ -1,7 +1,6 @@
 #include "cli/subcommand_table.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 
 #include "cli/places_command.h"
 
