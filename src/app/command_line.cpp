@@ -11,7 +11,7 @@
 
 #include "app/program.h"
 #include "canon/canon_file.h"
-#include "cli/subcommands.h"
+#include "cli/subcommand_table.h"
 #include "console/console.h"
 #include "console/cp437.h"
 
@@ -28,17 +28,12 @@ constexpr const char* kProgramName = "umbrarium";
 // The ephemeris the canon is computed from, by tools/generator.
 constexpr const char* kCanonEphemeris = "Swiss Ephemeris (JPL DE431)";
 
-constexpr const char* kUsage =
-    R"(Usage: umbrarium [--canon FILE]          the interactive program
-       umbrarium list FROM [TO]             the eclipses of the years FROM to TO
-       umbrarium show DATE                  one eclipse (YYYY-MM-DD)
-       umbrarium visible FROM [TO] --lat DEG --lon DEG | --place N
-                                            the eclipses seen from a place
-       umbrarium saros N                    the members of a Saros series
-       umbrarium places QUERY               the cities a name finds
-       umbrarium draw|map DATE -o FILE      its drawing or world map, PNG or SVG
-       umbrarium help SUBCOMMAND            the help of a subcommand
-
+// The usage: the program's own line, the subcommands' lines from their
+// table, then this.
+constexpr const char* kUsageHead =
+    "Usage: umbrarium [--canon FILE]          the interactive program\n";
+constexpr const char* kUsageTail =
+    R"(
 Umbrarium knows the 14459 lunar eclipses of the years -1999 to 4000. With no
 subcommand it asks on the screen of an 80 x 25 terminal, or reads one answer
 a line from a pipe. The subcommands answer at once, as text, CSV or JSON.
@@ -174,7 +169,7 @@ CommandLineResult runSubcommand(const cli::Subcommands& subcommands,
 }
 
 std::string usageText() {
-  return kUsage;
+  return kUsageHead + cli::usageLines() + kUsageTail;
 }
 
 std::string versionText(const canon::CanonLocation& canon) {
@@ -205,9 +200,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
   bool help = false;
   bool version = false;
   std::string canonText;
-  CLI::Option* canonOption = app.add_option("--canon", canonText);
-  app.add_flag("-h,--help", help);
-  app.add_flag("-V,--version", version);
+  CLI::Option* canonOption = app.add_option(std::string(cli::kCanonOption.names), canonText);
+  app.add_flag(std::string(cli::kHelpOption.names), help);
+  app.add_flag(std::string(cli::kVersionOption.names), version);
   cli::Subcommands subcommands;
   cli::addSubcommands(app, subcommands);
   // An option a subcommand does not know (--canon) is the program's.
@@ -221,7 +216,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
     return usageError(err, parseProblem(error));
   }
   cli::settleHelpTopic(subcommands);
-  const CLI::App* command = cli::givenSubcommand(subcommands);
+  const cli::SubcommandEntry* command = cli::givenSubcommand(subcommands);
   if (const auto problem = leftOverProblem(app)) return usageError(err, *problem);
   if (canonOption->count() > 0 && canonText.empty()) {
     return usageError(err, "option '--canon' needs a value");
@@ -230,7 +225,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
   if (canonOption->count() > 0) canonFile = canonText;
 
   if (help && command == nullptr) {
-    writeChecked(out, kUsage);
+    writeChecked(out, usageText());
     return {CommandLineOutcome::ExitOk, 0};
   }
   settings.canon = canon::locateCanon(canon::canonPlaces(canonFile, executable));
@@ -238,8 +233,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
     writeChecked(out, versionText(settings.canon));
     return {CommandLineOutcome::ExitOk, 0};
   }
-  if (command == subcommands.help && subcommands.arguments.topic.empty()) {
-    writeChecked(out, kUsage);  // umbrarium help
+  if (command != nullptr && command->name == cli::kHelpSubcommand &&
+      subcommands.arguments.topic.empty()) {
+    writeChecked(out, usageText());  // umbrarium help
     return {CommandLineOutcome::ExitOk, 0};
   }
   if (command != nullptr) {

@@ -1,13 +1,11 @@
 #include "cli/places_command.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 
-#include "cli/subcommands.h"
 #include "cli/writers.h"
 #include "places/gazetteer.h"
 #include "places/search_key.h"
@@ -15,22 +13,6 @@
 namespace umbrarium::cli {
 
 namespace {
-
-const std::string kPlacesHelp =
-    "Usage: umbrarium places QUERY [-n N] [--format FMT]\n"
-    "\n"
-    "The cities that QUERY names, the most populous first: name, division,\n"
-    "country, latitude, longitude, time zone and population. QUERY is a\n"
-    "city's name in any case, with or without its accents (\"sao paulo\" finds\n"
-    "São Paulo), narrowed after a comma by a country code (\"Paris, US\"), a\n"
-    "division's name (\"Portland, Maine\") or its code (\"Portland, OR\").\n"
-    "A name that no city has finds the cities whose name begins with it\n"
-    "(\"New York\" finds New York City). The gazetteer holds the GeoNames\n"
-    "cities (geonames.org) of at least 15,000 people and every capital.\n"
-    "\n"
-    "Options:\n"
-    "  -n, --count N      the N most populous matches only\n"
-    "  -f, --format FMT   text (the default), csv or json\n";
 
 // How many spellings an unknown name offers.
 constexpr std::size_t kSpellingCount = 3;
@@ -206,21 +188,6 @@ std::string formatJson(const std::vector<places::City>& cities) {
 
 }  // namespace
 
-std::string placesHelp() {
-  return kPlacesHelp;
-}
-
-CLI::App* addPlacesCommand(CLI::App& app, PlacesArguments& arguments) {
-  CLI::App* command = app.add_subcommand("places", "the cities a name finds");
-  command->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  command->set_help_flag();
-  command->add_flag("-h,--help", arguments.help);
-  command->add_option("-f,--format", arguments.format);
-  command->add_option("-n,--count", arguments.count);
-  command->add_option("QUERY", arguments.query);
-  return command;
-}
-
 std::vector<places::City> citiesNamed(const std::string& query) {
   std::vector<places::City> cities = places::findCities(query);
   if (cities.empty()) {
@@ -232,11 +199,8 @@ std::vector<places::City> citiesNamed(const std::string& query) {
   return cities;
 }
 
-void runPlacesCommand(const PlacesArguments& arguments, std::ostream& out) {
-  if (arguments.help) {
-    out << kPlacesHelp;
-    return;
-  }
+void runPlacesCommand(const SubcommandArguments& arguments, const std::filesystem::path&,
+                      std::ostream& out) {
   const std::string query = queryOf(arguments.query);
   if (query.empty()) {
     throw ArgumentError("QUERY is missing: a place name, such as Tokyo or \"Portland, Maine\"");

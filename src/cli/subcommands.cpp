@@ -1,6 +1,5 @@
 #include "cli/subcommands.h"
 
-#include <CLI/CLI.hpp>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "cli/local_time.h"
 #include "cli/period_reports.h"
 #include "cli/picture_file.h"
+#include "cli/places_command.h"
 #include "places/search_key.h"
 #include "cli/time_text.h"
 #include "cli/writers.h"
@@ -32,121 +32,6 @@
 namespace umbrarium::cli {
 
 namespace {
-
-constexpr const char* kFormatHelp = "  -f, --format FMT   text (the default), csv or json\n";
-constexpr const char* kPlaceFormatHelp =
-    "  -f, --format FMT   text (the default), csv, json or ics (iCalendar)\n";
-constexpr const char* kPlaceHelp =
-    "  -p, --place NAME   a city: \"Nairobi\", \"Paris, US\", \"Portland, Maine\"; or one\n"
-    "                     of the program's 43 places by number (see option 2)\n"
-    "      --lat DEG      latitude, degrees, positive north\n"
-    "      --lon DEG      longitude, degrees, positive EAST of Greenwich\n"
-    "      --tz ZONE      the clock: local (a city's own zone, its default), utc\n"
-    "                     (the default for coordinates), lmt (local mean time)\n"
-    "                     or a zone of the system's database, as Asia/Tokyo\n";
-constexpr const char* kTimeHelp = "  -t, --time SCALE   ut (the default) or tt\n";
-constexpr const char* kCanonHelp = "      --canon FILE   read the eclipses from FILE\n";
-
-const std::string kListHelp =
-    std::string(
-        "Usage: umbrarium list FROM [TO] [--umbral] [--format FMT] [--time SCALE]\n"
-        "\n"
-        "Every eclipse whose canon year lies from FROM to TO (TO defaults to FROM),\n"
-        "years -1999 to 4000, negative years as -500.\n"
-        "\n"
-        "Options:\n"
-        "  -u, --umbral       the umbral eclipses only (total and partial)\n") +
-    kFormatHelp + kTimeHelp + kCanonHelp;
-
-const std::string kShowHelp =
-    std::string(
-        "Usage: umbrarium show DATE [--delta-t SECONDS] [--format FMT] [--time SCALE]\n"
-        "\n"
-        "One eclipse: its contacts with the penumbra and the umbra, position angles,\n"
-        "magnitudes, Delta T, the point with the Moon at the zenith and the radii.\n"
-        "DATE is YYYY-MM-DD in the program's calendar (Julian before 1582-10-15),\n"
-        "years counted astronomically (-0500-05-15); it is the canon's date of the\n"
-        "eclipse or the date of its maximum in UT.\n"
-        "\n"
-        "Options:\n"
-        "  -d, --delta-t S    Delta T in seconds instead of the proposed one\n") +
-    kFormatHelp + kTimeHelp + kCanonHelp;
-
-const std::string kVisibleHelp =
-    std::string(
-        "Usage: umbrarium visible FROM [TO] (--place NAME | --lat DEG --lon DEG) [options]\n"
-        "\n"
-        "The eclipses of the years FROM to TO seen from a place: the Moon's altitude\n"
-        "and direction at each instant, the verdict (whole; part, the Moon rising or\n"
-        "setting during the eclipse; or none), the moonrise or moonset, and the\n"
-        "Sun's altitude at the maximum.\n"
-        "\n"
-        "Options:\n") +
-    kPlaceHelp +
-    "  -u, --umbral       the umbral eclipses only\n"
-    "  -a, --all          list the eclipses not seen from the place too\n" +
-    kPlaceFormatHelp + kTimeHelp + kCanonHelp;
-
-const std::string kNextHelp =
-    std::string(
-        "Usage: umbrarium next (--place NAME | --lat DEG --lon DEG) [options]\n"
-        "\n"
-        "The next eclipses seen, whole or in part, from a place, from today (UT) or\n"
-        "from the date given on.\n"
-        "\n"
-        "Options:\n") +
-    kPlaceHelp +
-    "  -n, --count N      how many eclipses, 3 by default, up to 100\n"
-    "      --from DATE    from DATE (YYYY-MM-DD) instead of today\n"
-    "  -u, --umbral       the umbral eclipses only\n" +
-    kPlaceFormatHelp + kTimeHelp + kCanonHelp;
-
-const std::string kSarosHelp =
-    std::string(
-        "Usage: umbrarium saros N [--format FMT] [--time SCALE]\n"
-        "\n"
-        "The members of Saros series N, -20 to 217, in the canon's order.\n"
-        "\n"
-        "Options:\n") +
-    kFormatHelp + kTimeHelp + kCanonHelp;
-
-const std::string kPictureHelp =
-    "  -o, --output FILE  the file to write: FILE.png (PNG) or FILE.svg (SVG)\n"
-    "  -s, --size WxH     its size in pixels\n"
-    "  -d, --delta-t S    Delta T in seconds instead of the proposed one\n";
-
-const std::string kDrawHelp =
-    std::string(
-        "Usage: umbrarium draw DATE -o FILE [--size WxH] [--delta-t SECONDS]\n"
-        "\n"
-        "The drawing of one eclipse, as option 3 shows it, written as a PNG or SVG\n"
-        "file: the shadow, the Moon's path and the Moon at the maximum, north up and\n"
-        "west to the right. DATE is as for show. The size is 1280x960 unless given;\n"
-        "another shape widens the picture about its middle.\n"
-        "\n"
-        "Options:\n") +
-    kPictureHelp + kCanonHelp;
-
-const std::string kMapHelp =
-    std::string(
-        "Usage: umbrarium map DATE -o FILE [--size WxH] [--place NAME | --lat DEG --lon DEG]\n"
-        "\n"
-        "The world map of one eclipse, written as a PNG or SVG file: where the whole\n"
-        "eclipse is seen, where the Moon rises or sets during it and where none of it\n"
-        "is, with the horizon curves of the contacts, the point with the Moon at the\n"
-        "zenith and a legend, centred on the Moon. DATE is as for show. The size is\n"
-        "1920x1080 unless given.\n"
-        "\n"
-        "Options:\n") +
-    kPictureHelp +
-    "  -p, --place NAME   mark a city, or a place number 1 to 43 of option 2\n"
-    "  --lat DEG --lon DEG  mark a place: latitude north, longitude east positive\n" +
-    kCanonHelp;
-
-const std::string kHelpHelp =
-    "Usage: umbrarium help [SUBCOMMAND]\n"
-    "\n"
-    "The help of a subcommand: list, show, visible, next, saros, places, draw or map.\n";
 
 // A whole or decimal number, the whole text; none otherwise.
 std::optional<double> numberOf(const std::string& text) {
@@ -616,155 +501,56 @@ void runPicture(const SubcommandArguments& arguments, const std::filesystem::pat
 
 }  // namespace
 
-std::optional<std::string> subcommandHelp(const std::string& name) {
-  if (name == "list") return kListHelp;
-  if (name == "show") return kShowHelp;
-  if (name == "visible") return kVisibleHelp;
-  if (name == "saros") return kSarosHelp;
-  if (name == "next") return kNextHelp;
-  if (name == "help") return kHelpHelp;
-  if (name == "places") return placesHelp();
-  if (name == "draw") return kDrawHelp;
-  if (name == "map") return kMapHelp;
-  return std::nullopt;
+namespace {
+
+// An argument that a run cannot go without.
+void require(const std::string& value, std::string_view name, std::string_view what) {
+  if (value.empty()) throw ArgumentError(std::string(name) + " is missing: " + std::string(what));
 }
 
-void addSubcommands(CLI::App& app, Subcommands& subcommands) {
-  SubcommandArguments& a = subcommands.arguments;
-  const auto withHelp = [&](CLI::App* command) {
-    // A repeated option counts once, the last one given.
-    command->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    command->set_help_flag();
-    command->add_flag("-h,--help", a.help);
-    return command;
-  };
-  const auto common = [&](CLI::App* command) {
-    withHelp(command);
-    command->add_option("-f,--format", a.format);
-    command->add_option("-t,--time", a.time);
-    command->add_option("--tz", a.zone);
-    return command;
-  };
-  subcommands.list = common(app.add_subcommand("list", "the eclipses of a period"));
-  subcommands.list->add_option("FROM", a.from);
-  subcommands.list->add_option("TO", a.to);
-  subcommands.list->add_flag("-u,--umbral", a.umbralOnly);
+}  // namespace
 
-  subcommands.show = common(app.add_subcommand("show", "one eclipse"));
-  subcommands.show->add_option("DATE", a.date);
-  subcommands.show->add_option("-d,--delta-t", a.deltaT);
-
-  subcommands.visible = common(app.add_subcommand("visible", "the eclipses seen from a place"));
-  subcommands.visible->add_option("FROM", a.from);
-  subcommands.visible->add_option("TO", a.to);
-  subcommands.visible->add_option("--lat", a.latitude);
-  subcommands.visible->add_option("--lon", a.longitude);
-  subcommands.visible->add_option("-p,--place", a.place);
-  subcommands.visible->add_flag("-u,--umbral", a.umbralOnly);
-  subcommands.visible->add_flag("-a,--all", a.all);
-
-  subcommands.next = common(app.add_subcommand("next", "the next eclipses seen from a place"));
-  subcommands.next->add_option("--lat", a.latitude);
-  subcommands.next->add_option("--lon", a.longitude);
-  subcommands.next->add_option("-p,--place", a.place);
-  subcommands.next->add_option("-n,--count", a.count);
-  subcommands.next->add_option("--from", a.fromDate);
-  subcommands.next->add_flag("-u,--umbral", a.umbralOnly);
-
-  subcommands.saros = common(app.add_subcommand("saros", "the members of a Saros series"));
-  subcommands.saros->add_option("N", a.series);
-
-  subcommands.places = addPlacesCommand(app, subcommands.placesArguments);
-
-  const auto picture = [&](CLI::App* command) {
-    withHelp(command);
-    command->add_option("DATE", a.date);
-    command->add_option("-o,--output", a.output);
-    command->add_option("-s,--size", a.size);
-    command->add_option("-d,--delta-t", a.deltaT);
-    return command;
-  };
-  subcommands.draw = picture(app.add_subcommand("draw", "the drawing of one eclipse as a file"));
-  subcommands.map = picture(app.add_subcommand("map", "the world map of one eclipse as a file"));
-  subcommands.map->add_option("--lat", a.latitude);
-  subcommands.map->add_option("--lon", a.longitude);
-  subcommands.map->add_option("-p,--place", a.place);
-
-  subcommands.help = app.add_subcommand("help", "the help of a subcommand");
-  subcommands.help->set_help_flag();
-  subcommands.help->add_flag("-h,--help", a.help);
-  subcommands.help->add_option("SUBCOMMAND", a.topic);
+void runListCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+                    std::ostream& out) {
+  require(arguments.from, "FROM", "the first year");
+  runList(arguments, canonPath, out);
 }
 
-const CLI::App* givenSubcommand(const Subcommands& subcommands) {
-  for (const CLI::App* command :
-       {subcommands.help, subcommands.list, subcommands.show, subcommands.visible,
-        subcommands.next, subcommands.saros, subcommands.places, subcommands.draw,
-        subcommands.map}) {
-    if (command != nullptr && command->parsed()) return command;
-  }
-  return nullptr;
+void runShowCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+                    std::ostream& out) {
+  require(arguments.date, "DATE", "a date YYYY-MM-DD");
+  runShow(arguments, canonPath, out);
 }
 
-void settleHelpTopic(Subcommands& subcommands) {
-  if (subcommands.help == nullptr || !subcommands.help->parsed()) return;
-  if (!subcommands.arguments.topic.empty()) return;
-  // "help list": the parser takes the word for the subcommand itself.
-  for (const CLI::App* command :
-       {subcommands.list, subcommands.show, subcommands.visible, subcommands.next,
-        subcommands.saros, subcommands.places, subcommands.draw, subcommands.map}) {
-    if (command->parsed()) subcommands.arguments.topic = command->get_name();
-  }
+void runVisibleCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+                       std::ostream& out) {
+  require(arguments.from, "FROM", "the first year");
+  runVisible(arguments, canonPath, out);
 }
 
-void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& canonPath,
-                   std::ostream& out) {
-  const CLI::App* command = givenSubcommand(subcommands);
-  if (command == nullptr) return;
-  const SubcommandArguments& arguments = subcommands.arguments;
-  if (arguments.help) {
-    out << *subcommandHelp(command->get_name());
-    return;
-  }
-  if (command == subcommands.help) {
-    if (arguments.topic.empty()) {
-      out << kHelpHelp;
-      return;
-    }
-    const std::optional<std::string> help = subcommandHelp(arguments.topic);
-    if (!help) {
-      refuse("SUBCOMMAND", arguments.topic,
-             "list, show, visible, next, saros, places, draw, map or help");
-    }
-    out << *help;
-    return;
-  }
-  if (command == subcommands.places) {
-    runPlacesCommand(subcommands.placesArguments, out);
-    return;
-  }
-  const auto required = [](const std::string& value, std::string_view name, std::string_view what) {
-    if (value.empty()) throw ArgumentError(std::string(name) + " is missing: " + std::string(what));
-  };
-  if (command == subcommands.list) {
-    required(arguments.from, "FROM", "the first year");
-    runList(arguments, canonPath, out);
-  } else if (command == subcommands.visible) {
-    required(arguments.from, "FROM", "the first year");
-    runVisible(arguments, canonPath, out);
-  } else if (command == subcommands.next) {
-    runNext(arguments, canonPath, out);
-  } else if (command == subcommands.saros) {
-    required(arguments.series, "N", "the number of a Saros series");
-    runSaros(arguments, canonPath, out);
-  } else if (command == subcommands.show) {
-    required(arguments.date, "DATE", "a date YYYY-MM-DD");
-    runShow(arguments, canonPath, out);
-  } else if (command == subcommands.draw || command == subcommands.map) {
-    required(arguments.date, "DATE", "a date YYYY-MM-DD");
-    required(arguments.output, "-o", "a file name ending in .png or .svg");
-    runPicture(arguments, canonPath, command == subcommands.map);
-  }
+void runNextCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+                    std::ostream& out) {
+  runNext(arguments, canonPath, out);
+}
+
+void runSarosCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+                     std::ostream& out) {
+  require(arguments.series, "N", "the number of a Saros series");
+  runSaros(arguments, canonPath, out);
+}
+
+void runDrawCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+                    std::ostream&) {
+  require(arguments.date, "DATE", "a date YYYY-MM-DD");
+  require(arguments.output, "-o", "a file name ending in .png or .svg");
+  runPicture(arguments, canonPath, false);
+}
+
+void runMapCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+                   std::ostream&) {
+  require(arguments.date, "DATE", "a date YYYY-MM-DD");
+  require(arguments.output, "-o", "a file name ending in .png or .svg");
+  runPicture(arguments, canonPath, true);
 }
 
 }  // namespace umbrarium::cli

@@ -1,23 +1,18 @@
-// The subcommands: list, show, visible, next, saros and places answer in one
+// The subcommands: list, show, visible, next and saros answer in one
 // command, as text, CSV or JSON (visible and next as iCalendar too); draw
-// and map write an eclipse's drawing or world map as a PNG or SVG file; help
-// gives the help of one of them. Arguments are read
-// with CLI11; each is checked here, so that a bad one is named with what it
-// expects.
+// and map write an eclipse's drawing or world map as a PNG or SVG file.
+// Each run here checks its arguments, so that a bad one is named with what
+// it expects; the table of subcommands (subcommand_table.h) declares them
+// and calls these runs.
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/errors.h"
-#include "cli/places_command.h"
 #include "graphics/output.h"
-
-namespace CLI {
-class App;
-}
 
 namespace umbrarium::cli {
 
@@ -25,44 +20,32 @@ namespace umbrarium::cli {
 struct SubcommandArguments {
   std::string from, to, date, deltaT, latitude, longitude, place, series, topic, zone, count,
       fromDate, output, size;
+  std::vector<std::string> query;  // the words of places' QUERY, read as one text
   std::string format = "text", time = "ut";
   bool umbralOnly = false, all = false, help = false;
-};
-
-struct Subcommands {
-  CLI::App* list = nullptr;
-  CLI::App* show = nullptr;
-  CLI::App* visible = nullptr;
-  CLI::App* saros = nullptr;
-  CLI::App* next = nullptr;
-  CLI::App* help = nullptr;
-  CLI::App* places = nullptr;
-  CLI::App* draw = nullptr;
-  CLI::App* map = nullptr;
-  SubcommandArguments arguments;
-  PlacesArguments placesArguments;
 };
 
 // The sizes of the picture files unless --size gives one.
 inline constexpr graphics::PixelSize kDrawingFileSize{1280, 960};
 inline constexpr graphics::PixelSize kMapFileSize{1920, 1080};
 
-// Declares the subcommands and their options on `app`.
-void addSubcommands(CLI::App& app, Subcommands& subcommands);
-
-// After the parse: "umbrarium help list" names its topic.
-void settleHelpTopic(Subcommands& subcommands);
-
-// The subcommand that the parse found, if any.
-const CLI::App* givenSubcommand(const Subcommands& subcommands);
-
-// Runs the given subcommand with the canon at `canonPath`: its answer to
-// `out` (help texts too). Throws ArgumentError, QueryFailed, or the canon's
-// own errors (canon::CanonFileError).
-void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& canonPath,
+// The runs of the subcommands with the canon at `canonPath`, their answer to
+// `out` (draw and map write their file instead). Each throws ArgumentError
+// for an argument that is missing or wrong, QueryFailed, or the canon's own
+// errors (canon::CanonFileError).
+void runListCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+                    std::ostream& out);
+void runShowCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+                    std::ostream& out);
+void runVisibleCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+                       std::ostream& out);
+void runNextCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+                    std::ostream& out);
+void runSarosCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+                     std::ostream& out);
+void runDrawCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+                    std::ostream& out);
+void runMapCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
                    std::ostream& out);
-
-// The help of a subcommand by name; none for a name that is not one.
-std::optional<std::string> subcommandHelp(const std::string& name);
 
 }  // namespace umbrarium::cli
