@@ -13,9 +13,13 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "console/cp437.h"
+#include "console/key_decoder.h"
 #include "console/signals.h"
 #include "console/standard_terminal.h"
 #include "console/terminal_preferences.h"
@@ -46,6 +50,11 @@ int writeAll(const char* data, std::size_t size) {
 // How long a wait for a key sleeps at most before it looks again for a
 // signal that arrived just before it began to wait.
 constexpr int kWaitSliceMs = 250;
+
+// How long the next byte of a key's escape sequence or UTF-8 character is
+// awaited: past it, what came is decoded as it stands (ESC alone is the
+// Escape key).
+constexpr int kSequenceGapMs = 30;
 
 // The escape sequence for a colour 0 to 31: the palette's order (black,
 // blue, green, cyan, red, magenta, brown, grey) mapped onto the terminal's
@@ -123,30 +132,13 @@ class RawTerminal : public Terminal {
 
   Key readKey() override {
     flushIfShown();
-    const int byte = nextByte(-1);
-    if (byte < 0) return Key{KeyCode::EndOfInput, 0};
-    switch (byte) {
-      case 3:
-        return Key{KeyCode::Interrupt, 0};
-      case 26:  // Ctrl-Z: suspended like any full-screen program
-        ::raise(SIGTSTP);
-        return Key{KeyCode::Other, 0};
-      case 4:
-        return Key{KeyCode::EndOfInput, 0};
-      case '\r':
-      case '\n':
-        return Key{KeyCode::Enter, 0};
-      case 8:
-      case 127:
-        return Key{KeyCode::Backspace, 0};
-      case 27:
-        return escapeKey();
-      default:
-        break;
+    const std::optional<TerminalInput> input = nextKey();
+    if (!input) return Key{KeyCode::EndOfInput, 0};
+    if (input->kind == TerminalInput::Kind::Suspend) {
+      ::raise(SIGTSTP);  // like any full-screen program
+      return Key{KeyCode::Other, 0};
     }
-    if (byte < 32) return Key{KeyCode::Other, 0};
-    if (byte < 128) return Key{KeyCode::Character, static_cast<char>(byte)};
-    return utf8Key(byte);
+    return input->key;
   }
 
   bool waitForKey(double seconds) override {
@@ -268,20 +260,30 @@ class RawTerminal : public Terminal {
     }
   }
 
-  // Keys are the input but its last bytes that may begin a reply still
-  // arriving: those wait for the rest of the reply, however late it comes
-  // (a terminal answers in pieces over a slow connection, or after the
-  // pause), and are keys only once the bytes after them show they are not a
-  // reply, or the input has ended.
-  bool keysQueued() const { return input_.size() > (ended_ ? 0 : pendingReply_); }
+  // Keys are queued, or begun: the held bytes of a key's sequence become a
+  // key. Held bytes that may begin a reply to the queries wait for the rest
+  // of the reply, however late it comes (a terminal answers in pieces over
+  // a slow connection, or after the pause), and are keys only once the
+  // bytes after them show they are not a reply, or the input has ended.
+  // Before the queries no reply is awaited: they are a key's.
+  bool keysQueued() const {
+    if (!keys_.empty()) return true;
+    const HeldInput held = heldInput(decoder_);
+    return held == HeldInput::KeySequence || (held == HeldInput::PossibleReply && !asked_);
+  }
 
-  // Takes the replies to the queries out of the input; a new text area size
-  // or largest Sixel image while a picture is shown draws it again.
-  void separateReplies() {
-    std::string bytes(input_.begin(), input_.end());
+  // Queues the keys; a reply to the queries is noted (before the queries,
+  // nothing asked for it and it is dropped), and a new text area size or
+  // largest Sixel image while a picture is shown draws it again.
+  void take(std::vector<TerminalInput> inputs) {
     const graphics::TerminalReplies before = replies_;
-    pendingReply_ = graphics::takeReplies(bytes, replies_);
-    input_.assign(bytes.begin(), bytes.end());
+    for (TerminalInput& input : inputs) {
+      if (input.kind != TerminalInput::Kind::Reply) {
+        keys_.push_back(std::move(input));
+      } else if (asked_) {
+        graphics::takeReplies(input.reply, replies_);
+      }
+    }
     if (shownPicture_ &&
         (replies_.areaWidth != before.areaWidth || replies_.areaHeight != before.areaHeight ||
          replies_.sixelMaxWidth != before.sixelMaxWidth ||
@@ -366,40 +368,43 @@ class RawTerminal : public Terminal {
     }
   }
 
-  // Reads what is available into the input queue, waiting up to `timeoutMs`
-  // (-1: without limit); false on a timeout, an interruption or the end. In
-  // raw mode a read gives at least one byte: nothing, or EIO, is a hangup.
+  // Reads what is available and decodes it, waiting up to `timeoutMs` (-1:
+  // without limit); false on a timeout, an interruption or the end, where
+  // what is held is decoded as it stands. In raw mode a read gives at least
+  // one byte: nothing, or EIO, is a hangup.
   bool fillInput(int timeoutMs) {
     if (ended_) return false;
     pollfd descriptor{STDIN_FILENO, POLLIN, 0};
     const int ready = ::poll(&descriptor, 1, timeoutMs);
     if (ready <= 0) return false;
-    unsigned char buffer[256];
+    char buffer[256];
     const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (count <= 0) {
       if (count == 0 || errno == EIO) hungUp_ = true;
-      if (count == 0 || (errno != EINTR && errno != EAGAIN)) ended_ = true;
+      if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+        ended_ = true;
+        take(flushHeldInput(decoder_));
+      }
       return false;
     }
-    input_.insert(input_.end(), buffer, buffer + count);
-    if (asked_) separateReplies();
+    take(decodeInput(decoder_, std::string_view(buffer, static_cast<std::size_t>(count))));
     return true;
   }
 
-  // The next input byte, waiting up to `timeoutMs` (-1: without limit); -1
-  // at the end of the input or on a timeout. Without a limit the program
+  // The next key, waiting for it; none at the end of the input. The program
   // waits for an answer: a signal that ends the program then throws
-  // EndedBySignal, and so does a hangup, as SIGHUP; a resumption or a resize
-  // redraws.
-  int nextByte(int timeoutMs) {
-    while (!keysQueued()) {
-      if (ended_) {
-        if (hungUp_ && timeoutMs < 0) throw EndedBySignal{{}, SIGHUP};
-        return -1;
-      }
-      if (timeoutMs >= 0) {
-        if (!fillInput(timeoutMs)) return -1;
+  // EndedBySignal, and so does a hangup, as SIGHUP; a resumption or a
+  // resize redraws. The held bytes of a key's sequence wait for their rest
+  // kSequenceGapMs at a time.
+  std::optional<TerminalInput> nextKey() {
+    while (keys_.empty()) {
+      if (keysQueued()) {
+        if (!fillInput(kSequenceGapMs)) take(flushHeldInput(decoder_));
         continue;
+      }
+      if (ended_) {
+        if (hungUp_) throw EndedBySignal{{}, SIGHUP};
+        return std::nullopt;
       }
       const signals::WaitingForAnswer waiting;
       if (const int signalNumber = signals::takeEndingSignal(); signalNumber != 0) {
@@ -410,77 +415,9 @@ class RawTerminal : public Terminal {
         flushIfShown();
       }
     }
-    const int byte = input_.front();
-    input_.pop_front();
-    return byte;
-  }
-
-  // An escape sequence of an editing key (ESC [ or ESC O, parameters, a
-  // final byte); a lone Escape or any other sequence is ignored. The key
-  // after a lone Escape stays a key of its own.
-  Key escapeKey() {
-    const int introducer = nextByte(30);
-    if (introducer >= 0 && introducer != '[' && introducer != 'O') {
-      input_.push_front(static_cast<unsigned char>(introducer));
-    }
-    if (introducer != '[' && introducer != 'O') return Key{KeyCode::Other, 0};
-    std::string parameters;
-    int final = -1;
-    for (int i = 0; i < 16; ++i) {
-      const int byte = nextByte(30);
-      if (byte < 0) break;
-      if (byte >= 0x40 && byte <= 0x7E) {
-        final = byte;
-        break;
-      }
-      parameters += static_cast<char>(byte);
-    }
-    const std::string first = parameters.substr(0, parameters.find(';'));
-    switch (final) {
-      case 'C':
-        return Key{KeyCode::Right, 0};
-      case 'D':
-        return Key{KeyCode::Left, 0};
-      case 'H':
-        return Key{KeyCode::Home, 0};
-      case 'F':
-        return Key{KeyCode::End, 0};
-      case '~':
-        if (first == "1" || first == "7") return Key{KeyCode::Home, 0};
-        if (first == "4" || first == "8") return Key{KeyCode::End, 0};
-        if (first == "3") return Key{KeyCode::Delete, 0};
-        return Key{KeyCode::Other, 0};
-      default:
-        return Key{KeyCode::Other, 0};
-    }
-  }
-
-  // A character typed in UTF-8: its code page 437 byte when it has one,
-  // else '?' with the character itself (a C1 control is ignored). A byte
-  // that cannot start a character, or a lead byte not followed by its
-  // continuation bytes, is ignored alone: the bytes after it are read anew.
-  Key utf8Key(int lead) {
-    const int length = lead >= 0xF5   ? 0
-                       : lead >= 0xF0 ? 4
-                       : lead >= 0xE0 ? 3
-                       : lead >= 0xC2 ? 2
-                                      : 0;
-    if (length == 0) return Key{KeyCode::Other, 0};
-    std::string bytes(1, static_cast<char>(lead));
-    for (int i = 1; i < length; ++i) {
-      const int next = nextByte(30);
-      if (next < 0) return Key{KeyCode::Other, 0};
-      if ((next & 0xC0) != 0x80) {
-        input_.push_front(static_cast<unsigned char>(next));
-        return Key{KeyCode::Other, 0};
-      }
-      bytes += static_cast<char>(next);
-    }
-    const std::u32string typed = typedCharacters(bytes);
-    if (typed.size() != 1 || typed[0] == U'?') return Key{KeyCode::Other, 0};
-    const char code = cp437OfUnicode(typed[0]);
-    if (code != 0) return Key{KeyCode::Character, code};
-    return Key{KeyCode::Character, '?', typed[0]};
+    TerminalInput input = std::move(keys_.front());
+    keys_.pop_front();
+    return input;
   }
 
   termios saved_{};
@@ -493,16 +430,15 @@ class RawTerminal : public Terminal {
   bool colour_;         // false: the colours are taken out of everything sent
   bool brailleGlyphs_;  // false: the terminal's font has no braille patterns
   std::string out_;
-  std::deque<unsigned char> input_;
-  bool ended_ = false;   // no more input
-  bool hungUp_ = false;  // the terminal is gone: nothing more is sent
-  // The capability queries: whether and when they were sent, what the
-  // replies said so far, and how many bytes at the end of the input may
-  // begin a reply still arriving.
+  KeyDecoder decoder_;              // what was read: keys and replies
+  std::deque<TerminalInput> keys_;  // the keys decoded, not yet read
+  bool ended_ = false;              // no more input
+  bool hungUp_ = false;             // the terminal is gone: nothing more is sent
+  // The capability queries: whether and when they were sent, and what the
+  // replies said so far.
   bool asked_ = false;
   std::chrono::steady_clock::time_point askedAt_{};
   graphics::TerminalReplies replies_;
-  std::size_t pendingReply_ = 0;
   // The picture of the graphics screen while it is shown, and how.
   std::optional<graphics::Picture> shownPicture_;
   graphics::PictureTarget target_;
