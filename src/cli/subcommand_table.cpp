@@ -27,6 +27,10 @@ constexpr std::string_view kZoneHelp =
     "      --tz ZONE      the clock: local (a city's own zone, its default), utc\n"
     "                     (the default for coordinates), lmt (local mean time)\n"
     "                     or a zone of the system's database, as Asia/Tokyo\n";
+// --tz where there is no place.
+constexpr std::string_view kClockHelp =
+    "      --tz ZONE      the clock of the times: utc (the default), local (this\n"
+    "                     system's) or a zone of the system's database, as Asia/Tokyo\n";
 constexpr std::string_view kDeltaTHelp =
     "  -d, --delta-t S    Delta T in seconds instead of the proposed one\n";
 constexpr std::string_view kOutputHelp =
@@ -42,7 +46,7 @@ constexpr OptionEntry kListOptions[] = {
                "  -u, --umbral       the umbral eclipses only (total and partial)\n"),
     valueOption("-f,--format", ValueKind::Format, &A::format, kFormatHelp),
     valueOption("-t,--time", ValueKind::TimeScale, &A::time, kTimeHelp),
-    valueOption("--tz", ValueKind::Zone, &A::zone),
+    valueOption("--tz", ValueKind::Zone, &A::zone, kClockHelp),
 };
 
 constexpr OptionEntry kShowOptions[] = {
@@ -50,7 +54,7 @@ constexpr OptionEntry kShowOptions[] = {
     valueOption("-d,--delta-t", ValueKind::Text, &A::deltaT, kDeltaTHelp),
     valueOption("-f,--format", ValueKind::Format, &A::format, kFormatHelp),
     valueOption("-t,--time", ValueKind::TimeScale, &A::time, kTimeHelp),
-    valueOption("--tz", ValueKind::Zone, &A::zone),
+    valueOption("--tz", ValueKind::Zone, &A::zone, kClockHelp),
 };
 
 constexpr OptionEntry kVisibleOptions[] = {
@@ -85,7 +89,7 @@ constexpr OptionEntry kSarosOptions[] = {
     argument("N", ValueKind::Text, &A::series),
     valueOption("-f,--format", ValueKind::Format, &A::format, kFormatHelp),
     valueOption("-t,--time", ValueKind::TimeScale, &A::time, kTimeHelp),
-    valueOption("--tz", ValueKind::Zone, &A::zone),
+    valueOption("--tz", ValueKind::Zone, &A::zone, kClockHelp),
 };
 
 constexpr OptionEntry kPlacesOptions[] = {
@@ -140,7 +144,7 @@ constexpr SubcommandEntry kSubcommands[] = {
      "years counted astronomically (-0500-05-15); it is the canon's date of the\n"
      "eclipse or the date of its maximum in UT.\n",
      kShowOptions, true, runShowCommand},
-    {"visible", "visible FROM [TO] --lat DEG --lon DEG | --place N",
+    {"visible", "visible FROM [TO] -p PLACE",
      "the eclipses seen from a place",
      "Usage: umbrarium visible FROM [TO] (--place NAME | --lat DEG --lon DEG) [options]\n"
      "\n"
@@ -149,8 +153,7 @@ constexpr SubcommandEntry kSubcommands[] = {
      "setting during the eclipse; or none), the moonrise or moonset, and the\n"
      "Sun's altitude at the maximum.\n",
      kVisibleOptions, true, runVisibleCommand},
-    // The usage fits a screen without it; its help and the manual page have it.
-    {"next", "", "the next eclipses seen from a place",
+    {"next", "next -p PLACE", "the next eclipses seen from a place",
      "Usage: umbrarium next (--place NAME | --lat DEG --lon DEG) [options]\n"
      "\n"
      "The next eclipses seen, whole or in part, from a place, from today (UT) or\n"

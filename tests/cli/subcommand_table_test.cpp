@@ -91,17 +91,12 @@ TEST(SubcommandTable, TheUsageAndHelpsNameEverySubcommand) {
       EXPECT_TRUE(namesWord(helpOfHelp, name)) << name;
     }
   }
-  // next alone is left out of the usage, which fits a screen of 25 rows
-  // without it; every other subcommand must have its line.
-  EXPECT_EQ(leftOut, std::set<std::string>{"next"}) << usage;
-  EXPECT_EQ(inUsage.size() + leftOut.size(), cli::subcommandTable().size()) << usage;
+  // Every subcommand has its line (draw and map share one).
+  EXPECT_EQ(leftOut, std::set<std::string>{}) << usage;
+  EXPECT_EQ(inUsage.size(), cli::subcommandTable().size()) << usage;
 }
 
 TEST(SubcommandTable, EachHelpNamesEveryOptionOfItsSubcommand) {
-  // list, show and saros take --tz, as visible and next do, but their help
-  // has never named it; this is the whole of what the helps leave out.
-  const std::set<std::pair<std::string, std::string>> notInHelp = {
-      {"list", "--tz"}, {"show", "--tz"}, {"saros", "--tz"}};
   for (const SubcommandEntry& subcommand : cli::subcommandTable()) {
     const std::string name(subcommand.name);
     const std::string help = runProgram({"help", name}).out;
@@ -110,7 +105,7 @@ TEST(SubcommandTable, EachHelpNamesEveryOptionOfItsSubcommand) {
       const std::string longName(cli::longName(option));
       const bool named = help.find(" " + longName + " ") != std::string::npos ||
                          help.find(" " + longName + "\n") != std::string::npos;
-      EXPECT_EQ(named, notInHelp.count({name, longName}) == 0) << name << " " << longName;
+      EXPECT_TRUE(named) << name << " " << longName;
       const std::string_view shortName = cli::shortName(option);
       if (!shortName.empty()) {
         EXPECT_NE(help.find("  " + std::string(shortName) + ", " + longName), std::string::npos)
