@@ -5,7 +5,8 @@
 # line and reports the one eclipse of its series. Prints the median wall
 # time, the processor time and the peak memory of each, and their ratios to
 # the bare reading.
-#   scripts/bench-processes.sh         (RUNS=n for the number of runs, default 15)
+#   scripts/bench-processes.sh         (RUNS=n for the number of runs, default 15;
+#                                       PROGRAM=path to time a program built elsewhere)
 # Needs hyperfine and GNU time (Debian hyperfine, time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,13 +18,16 @@ for tool in hyperfine /usr/bin/time; do
     exit 1
   fi
 done
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DUMBRARIUM_TESTS=OFF \
-  -DUMBRARIUM_BENCHMARKS=OFF >/dev/null
-if ! cmake --build "$build" -j "$(nproc)" --target umbrarium >"$build/bench-build.log" 2>&1; then
-  cat "$build/bench-build.log" >&2
-  exit 1
+program=${PROGRAM:-}
+if [[ -z $program ]]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DUMBRARIUM_TESTS=OFF \
+    -DUMBRARIUM_BENCHMARKS=OFF >/dev/null
+  if ! cmake --build "$build" -j "$(nproc)" --target umbrarium >"$build/bench-build.log" 2>&1; then
+    cat "$build/bench-build.log" >&2
+    exit 1
+  fi
+  program="$build/src/umbrarium"
 fi
-program="$build/src/umbrarium"
 canon="$root/data/TENEBRA.TXT"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,5 +1,6 @@
 #include "cli/time_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -14,6 +15,20 @@ bool isDigit(char c) {
 }
 
 // `value` (0 or more) in at least `width` digits, zeros in front.
+// `value` (0 or more) in at least `width` digits, zeros in front, written
+// at `out`; returns the end.
+char* writeDigits(char* out, long value, int width) {
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && count < 24);
+  while (count < width && count < 24) digits[count++] = '0';
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
 void appendDigits(std::string& text, long value, int width) {
   char digits[24];
   int count = 0;
@@ -21,8 +36,9 @@ void appendDigits(std::string& text, long value, int width) {
     digits[count++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value > 0 && count < 24);
-  for (int i = count; i < width; ++i) text += '0';
-  while (count > 0) text += digits[--count];
+  while (count < width && count < 24) digits[count++] = '0';
+  std::reverse(digits, digits + count);
+  text.append(digits, static_cast<std::size_t>(count));
 }
 
 // The calendar date of the Julian Day at noon of that civil day.
@@ -31,17 +47,21 @@ CivilDate civilDateOfNoon(double julianDayAtMidnight) {
   return {static_cast<int>(date.year), date.month, static_cast<int>(std::floor(date.day))};
 }
 
-}  // namespace
-
-std::string isoDate(const CivilDate& date) {
-  std::string text;
-  text.reserve(16);
+void appendIsoDate(std::string& text, const CivilDate& date) {
   if (date.year < 0) text += '-';
   appendDigits(text, std::labs(date.year), 4);
   text += '-';
   appendDigits(text, date.month, 2);
   text += '-';
   appendDigits(text, date.day, 2);
+}
+
+}  // namespace
+
+std::string isoDate(const CivilDate& date) {
+  std::string text;
+  text.reserve(16);
+  appendIsoDate(text, date);
   return text;
 }
 
@@ -62,15 +82,26 @@ CivilInstant civilInstantOfJulianDay(double julianDay) {
 
 std::string isoInstant(double julianDay, bool universal) {
   const CivilInstant instant = civilInstantOfJulianDay(julianDay);
-  std::string text = isoDate(instant.date);
-  text += 'T';
-  appendDigits(text, instant.hour, 2);
-  text += ':';
-  appendDigits(text, instant.minute, 2);
-  text += ':';
-  appendDigits(text, instant.second, 2);
-  if (universal) text += 'Z';
-  return text;
+  // Written in a buffer of its own: the text of a time is most of a report.
+  char text[48];
+  char* end = text;
+  if (instant.date.year < 0) *end++ = '-';
+  end = writeDigits(end, std::labs(instant.date.year), 4);
+  *end++ = '-';
+  end = writeDigits(end, instant.date.month, 2);
+  *end++ = '-';
+  end = writeDigits(end, instant.date.day, 2);
+  *end++ = 'T';
+  end = writeDigits(end, instant.hour, 2);
+  *end++ = ':';
+  end = writeDigits(end, instant.minute, 2);
+  *end++ = ':';
+  end = writeDigits(end, instant.second, 2);
+  if (universal) *end++ = 'Z';
+  std::string result;
+  result.reserve(32);  // room for an offset too
+  result.append(text, end);
+  return result;
 }
 
 std::string isoInstantWithOffset(double julianDayUniversal, int offsetMinutes) {

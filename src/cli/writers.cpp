@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <nlohmann/detail/conversions/to_chars.hpp>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -13,6 +12,7 @@
 
 #include "cli/calendar_file.h"
 #include "cli/clockface.h"
+#include "cli/json_number.h"
 #include "cli/time_text.h"
 #include "sky/rise_set.h"
 
@@ -83,19 +83,29 @@ void string(Json& json, std::string_view text) {
   json.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-// A number rounded to `decimals` decimals; null when it is not a finite
-// number. Its digits are those nlohmann-json gives (its Grisu2), which the
-// JSON files have always had.
+// A string of the program's own that needs no escape (a time, a date, a
+// name from its tables), written as it is.
 template <typename Json>
-void number(Json& json, double value, int decimals) {
-  const double shown = rounded(value, decimals);
-  if (!std::isfinite(shown)) {
-    json.Null();
+void plainString(Json& json, std::string_view text) {
+  std::array<char, 64> quoted;
+  if (text.size() + 2 > quoted.size()) {
+    string(json, text);
     return;
   }
-  std::array<char, 64> digits;
-  const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), shown);
-  json.RawValue(digits.data(), static_cast<std::size_t>(end - digits.data()), rapidjson::kNumberType);
+  quoted[0] = '"';
+  std::copy(text.begin(), text.end(), quoted.begin() + 1);
+  quoted[text.size() + 1] = '"';
+  json.RawValue(quoted.data(), text.size() + 2, rapidjson::kStringType);
+}
+
+// A number rounded to `decimals` decimals, as the JSON files have always
+// written it (json_number.h).
+template <typename Json>
+void number(Json& json, double value, int decimals) {
+  JsonNumberBuffer buffer;
+  const std::string_view text = jsonNumberText(value, decimals, buffer);
+  json.RawValue(text.data(), text.size(),
+                text == "null" ? rapidjson::kNullType : rapidjson::kNumberType);
 }
 
 template <typename Json>
@@ -103,7 +113,7 @@ void instantJson(Json& json, const Clockface& face, const EclipseInstant& instan
                  ReportKind kind) {
   json.StartObject();
   key(json, "time");
-  string(json, face.iso(instant.time));
+  plainString(json, face.iso(instant.time));
   key(json, "jd");
   number(json, face.julianDay(instant.time), kJulianDayDecimals);
   key(json, "position_angle");
@@ -114,7 +124,7 @@ void instantJson(Json& json, const Clockface& face, const EclipseInstant& instan
     key(json, "azimuth");
     number(json, instant.moon->azimuth, kAngleDecimals);
     key(json, "compass");
-    string(json, sky::compassPointName(instant.moon->azimuth));
+    plainString(json, sky::compassPointName(instant.moon->azimuth));
   }
   json.EndObject();
 }
@@ -143,15 +153,15 @@ template <typename Json>
 void visibleJson(Json& json, const EclipseReport& report, const Clockface& face,
                  const ReportHeading& heading) {
   key(json, "verdict");
-  string(json, sky::verdictName(*report.verdict));
+  plainString(json, sky::verdictName(*report.verdict));
   if (!report.horizonCrossings.empty()) {
     const HorizonCrossing& crossing = report.horizonCrossings.front();
     key(json, "rise_set");
     json.StartObject();
     key(json, "event");
-    string(json, crossing.rises ? "rise" : "set");
+    plainString(json, crossing.rises ? "rise" : "set");
     key(json, "time");
-    string(json, face.iso(crossing.time));
+    plainString(json, face.iso(crossing.time));
     key(json, "jd");
     number(json, face.julianDay(crossing.time), kJulianDayDecimals);
     json.EndObject();
@@ -160,16 +170,16 @@ void visibleJson(Json& json, const EclipseReport& report, const Clockface& face,
     key(json, "seen");
     json.StartObject();
     key(json, "from");
-    string(json, face.iso(report.seen->first));
+    plainString(json, face.iso(report.seen->first));
     key(json, "until");
-    string(json, face.iso(report.seen->last));
+    plainString(json, face.iso(report.seen->last));
     json.EndObject();
   }
   if (report.sunAltitude) {
     key(json, "sun_altitude");
     number(json, *report.sunAltitude, kAngleDecimals);
     key(json, "sky");
-    string(json, skyName(*report.sunAltitude));
+    plainString(json, skyName(*report.sunAltitude));
   }
   if (heading.place) {
     key(json, "place");
@@ -183,9 +193,9 @@ void reportJson(Json& json, const EclipseReport& report, ReportKind kind,
   const Clockface face{report, heading.clock, heading.timeScale};
   json.StartObject();
   key(json, "date");
-  string(json, canonDate(report));
+  plainString(json, canonDate(report));
   key(json, "kind");
-  string(json, kindName(report.kind));
+  plainString(json, kindName(report.kind));
   key(json, "saros");
   json.Int(report.saros);
   key(json, "magnitude_umbral");
@@ -195,7 +205,7 @@ void reportJson(Json& json, const EclipseReport& report, ReportKind kind,
   key(json, "delta_t");
   number(json, report.deltaTSeconds(), kDeltaTDecimals);
   key(json, "time_scale");
-  string(json, scaleName(heading.timeScale));
+  plainString(json, scaleName(heading.timeScale));
   for (const EclipseInstant& instant : report.instants) {
     key(json, instantKey(instant.name));
     instantJson(json, face, instant, kind);
@@ -211,7 +221,7 @@ void reportJson(Json& json, const EclipseReport& report, ReportKind kind,
   if (kind == ReportKind::Show) {
     if (const EclipseInstant* maximum = report.instant(InstantName::Max)) {
       key(json, "date_of_maximum");
-      string(json, isoDate(civilInstantOfJulianDay(face.julianDay(maximum->time)).date));
+      plainString(json, isoDate(civilInstantOfJulianDay(face.julianDay(maximum->time)).date));
     }
     key(json, "radii");
     json.StartObject();
@@ -229,7 +239,9 @@ void reportJson(Json& json, const EclipseReport& report, ReportKind kind,
 // One eclipse as a line of JSON, appended to `text`.
 void appendJsonLine(std::string& text, const EclipseReport& report, ReportKind kind,
                     const ReportHeading& heading) {
-  rapidjson::StringBuffer buffer(nullptr, 1024);
+  // One buffer a thread, used again for every eclipse.
+  thread_local rapidjson::StringBuffer buffer(nullptr, 2048);
+  buffer.Clear();
   CompactJson json(buffer);
   reportJson(json, report, kind, heading);
   text.append(buffer.GetString(), buffer.GetSize());
@@ -248,15 +260,6 @@ std::string indentedJson(const EclipseReport& report, ReportKind kind,
 // ---- CSV ----
 
 // A field quoted when it holds a comma, a quote or a line end (RFC 4180).
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
 
 std::vector<std::string> csvHeader(ReportKind kind) {
   std::vector<std::string> header = {
@@ -289,67 +292,132 @@ std::vector<std::string> csvHeader(ReportKind kind) {
   return header;
 }
 
-std::vector<std::string> csvRow(const EclipseReport& report, ReportKind kind,
-                                const ReportHeading& heading) {
+// `text` as a CSV field, quoted when it holds a comma, a quote or a line end.
+void appendCsvField(std::string& line, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    line += text;
+    return;
+  }
+  line += '"';
+  for (const char c : text) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+// A CSV record built field by field on the end of `line`.
+class CsvRecord {
+ public:
+  explicit CsvRecord(std::string& line) : line_(line) {}
+  void text(std::string_view value) {
+    separate();
+    appendCsvField(line_, value);
+  }
+  void number(double value, int decimals) {
+    separate();
+    line_ += fixed(value, decimals);
+  }
+  void empty() { separate(); }
+  void end() { line_ += "\r\n"; }
+
+ private:
+  void separate() {
+    if (fields_++ > 0) line_ += ',';
+  }
+  std::string& line_;
+  int fields_ = 0;
+};
+
+// One eclipse's CSV record, in the order of csvHeader.
+void appendCsvRow(std::string& line, const EclipseReport& report, ReportKind kind,
+                  const ReportHeading& heading) {
   const Clockface face{report, heading.clock, heading.timeScale};
-  std::vector<std::string> row = {canonDate(report),
-                                  std::string(kindName(report.kind)),
-                                  std::to_string(report.saros),
-                                  fixed(report.magnitudeUmbral, kMagnitudeDecimals),
-                                  fixed(report.magnitudePenumbral, kMagnitudeDecimals),
-                                  fixed(report.deltaTSeconds(), kDeltaTDecimals),
-                                  std::string(scaleName(heading.timeScale))};
+  CsvRecord row(line);
+  row.text(canonDate(report));
+  row.text(kindName(report.kind));
+  row.text(std::to_string(report.saros));
+  row.number(report.magnitudeUmbral, kMagnitudeDecimals);
+  row.number(report.magnitudePenumbral, kMagnitudeDecimals);
+  row.number(report.deltaTSeconds(), kDeltaTDecimals);
+  row.text(scaleName(heading.timeScale));
   for (const InstantName name : kInstantOrder) {
     const EclipseInstant* instant = report.instant(name);
-    row.push_back(instant ? face.iso(instant->time) : "");
-    row.push_back(instant ? fixed(face.julianDay(instant->time), kJulianDayDecimals) : "");
-    row.push_back(instant ? fixed(instant->positionAngle, kAngleDecimals) : "");
-    if (kind == ReportKind::Visible) {
-      const bool seen = instant != nullptr && instant->moon.has_value();
-      row.push_back(seen ? fixed(instant->moon->altitude, kAngleDecimals) : "");
-      row.push_back(seen ? fixed(instant->moon->azimuth, kAngleDecimals) : "");
-      row.push_back(seen ? std::string(sky::compassPointName(instant->moon->azimuth)) : "");
+    const bool seen = instant != nullptr && instant->moon.has_value();
+    const int fields = kind == ReportKind::Visible ? 6 : 3;
+    if (instant == nullptr) {
+      for (int i = 0; i < fields; ++i) row.empty();
+      continue;
+    }
+    row.text(face.iso(instant->time));
+    row.number(face.julianDay(instant->time), kJulianDayDecimals);
+    row.number(instant->positionAngle, kAngleDecimals);
+    if (kind != ReportKind::Visible) continue;
+    if (seen) {
+      row.number(instant->moon->altitude, kAngleDecimals);
+      row.number(instant->moon->azimuth, kAngleDecimals);
+      row.text(sky::compassPointName(instant->moon->azimuth));
+    } else {
+      for (int i = 0; i < 3; ++i) row.empty();
     }
   }
-  row.push_back(fixed(report.subLunar.latitude, kPlaceDecimals));
-  row.push_back(fixed(report.subLunar.longitudeEast, kPlaceDecimals));
+  row.number(report.subLunar.latitude, kPlaceDecimals);
+  row.number(report.subLunar.longitudeEast, kPlaceDecimals);
   if (kind == ReportKind::Visible) {
-    row.push_back(report.verdict ? std::string(sky::verdictName(*report.verdict)) : "");
+    const auto textOr = [&](bool present, const auto& value) {
+      if (present) {
+        row.text(value());
+      } else {
+        row.empty();
+      }
+    };
+    const auto numberOr = [&](bool present, const auto& value, int decimals) {
+      if (present) {
+        row.number(value(), decimals);
+      } else {
+        row.empty();
+      }
+    };
+    textOr(report.verdict.has_value(), [&] { return sky::verdictName(*report.verdict); });
     const HorizonCrossing* crossing =
         report.horizonCrossings.empty() ? nullptr : &report.horizonCrossings.front();
-    row.push_back(crossing ? (crossing->rises ? "rise" : "set") : "");
-    row.push_back(crossing ? face.iso(crossing->time) : "");
-    row.push_back(crossing ? fixed(face.julianDay(crossing->time), kJulianDayDecimals) : "");
-    row.push_back(report.seen ? face.iso(report.seen->first) : "");
-    row.push_back(report.seen ? face.iso(report.seen->last) : "");
-    row.push_back(report.sunAltitude ? fixed(*report.sunAltitude, kAngleDecimals) : "");
-    row.push_back(report.sunAltitude ? std::string(skyName(*report.sunAltitude)) : "");
+    textOr(crossing != nullptr,
+           [&] { return std::string_view(crossing->rises ? "rise" : "set"); });
+    textOr(crossing != nullptr, [&] { return face.iso(crossing->time); });
+    numberOr(crossing != nullptr, [&] { return face.julianDay(crossing->time); },
+             kJulianDayDecimals);
+    textOr(report.seen.has_value(), [&] { return face.iso(report.seen->first); });
+    textOr(report.seen.has_value(), [&] { return face.iso(report.seen->last); });
+    numberOr(report.sunAltitude.has_value(), [&] { return *report.sunAltitude; }, kAngleDecimals);
+    textOr(report.sunAltitude.has_value(), [&] { return skyName(*report.sunAltitude); });
     const bool placed = heading.place.has_value();
-    row.push_back(placed ? heading.place->name : "");
-    row.push_back(placed ? heading.place->division : "");
-    row.push_back(placed ? heading.place->countryCode : "");
-    row.push_back(placed ? fixed(heading.place->latitude, kCoordinateDecimals) : "");
-    row.push_back(placed ? fixed(heading.place->longitudeEast, kCoordinateDecimals) : "");
-    row.push_back(heading.clock.name);
+    textOr(placed, [&] { return std::string_view(heading.place->name); });
+    textOr(placed, [&] { return std::string_view(heading.place->division); });
+    textOr(placed, [&] { return std::string_view(heading.place->countryCode); });
+    numberOr(placed, [&] { return heading.place->latitude; }, kCoordinateDecimals);
+    numberOr(placed, [&] { return heading.place->longitudeEast; }, kCoordinateDecimals);
+    row.text(heading.clock.name);
   }
   if (kind == ReportKind::Show) {
     const EclipseInstant* maximum = report.instant(InstantName::Max);
-    row.push_back(maximum ? isoDate(civilInstantOfJulianDay(face.julianDay(maximum->time)).date)
-                          : "");
-    row.push_back(fixed(report.penumbraRadius, kRadiusDecimals));
-    row.push_back(fixed(report.umbraRadius, kRadiusDecimals));
-    row.push_back(fixed(report.moonRadius, kRadiusDecimals));
+    if (maximum != nullptr) {
+      row.text(isoDate(civilInstantOfJulianDay(face.julianDay(maximum->time)).date));
+    } else {
+      row.empty();
+    }
+    row.number(report.penumbraRadius, kRadiusDecimals);
+    row.number(report.umbraRadius, kRadiusDecimals);
+    row.number(report.moonRadius, kRadiusDecimals);
   }
-  return row;
+  row.end();
 }
 
 std::string csvLine(const std::vector<std::string>& fields) {
   std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line += ',';
-    line += csvField(fields[i]);
-  }
-  return line + "\r\n";
+  CsvRecord record(line);
+  for (const std::string& field : fields) record.text(field);
+  record.end();
+  return line;
 }
 
 // ---- Text ----
@@ -568,7 +636,7 @@ std::string ReportWriter::rendered(const EclipseReport& report) const {
       appendJsonLine(text, report, kind_, heading_);
       break;
     case Format::Csv:
-      text = csvLine(csvRow(report, kind_, heading_));
+      appendCsvRow(text, report, kind_, heading_);
       break;
     case Format::Text:
     case Format::Calendar:
@@ -620,7 +688,7 @@ std::string ReportWriter::wholeText() const {
       appendJsonLine(text, kept_[i], kind_, heading_);
       text += i + 1 < kept_.size() ? ",\n" : "\n]";
     } else if (format_ == Format::Csv) {
-      text += csvLine(csvRow(kept_[i], kind_, heading_));
+      appendCsvRow(text, kept_[i], kind_, heading_);
     } else {
       appendTableLines(text, kept_[i], kind_, heading_);
     }
