@@ -1,12 +1,13 @@
 #!/bin/bash
 # Times the subcommands over the whole canon as whole processes (a Release
 # build, its output to /dev/null), each against the bare reading and parsing
-# of the canon in the same run: `saros 217`, which reads and parses every
-# line and reports the one eclipse of its series. Prints the median wall
-# time, the processor time and the peak memory of each, and their ratios to
-# the bare reading.
+# of the canon in the same run: bench/process/read_canon.cpp, which reads
+# and parses every line, one after the other, and does nothing else. Prints
+# the median wall time, the processor time and the peak memory of each, and
+# their ratios to the bare reading.
 #   scripts/bench-processes.sh         (RUNS=n for the number of runs, default 15;
-#                                       PROGRAM=path to time a program built elsewhere)
+#                                       PROGRAM=path to time a program built elsewhere,
+#                                       with READER=path of its bare reader)
 # Needs hyperfine and GNU time (Debian hyperfine, time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,14 +20,17 @@ for tool in hyperfine /usr/bin/time; do
   fi
 done
 program=${PROGRAM:-}
+reader=${READER:-}
 if [[ -z $program ]]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DUMBRARIUM_TESTS=OFF \
-    -DUMBRARIUM_BENCHMARKS=OFF >/dev/null
-  if ! cmake --build "$build" -j "$(nproc)" --target umbrarium >"$build/bench-build.log" 2>&1; then
+    -DUMBRARIUM_BENCHMARKS=ON >/dev/null
+  if ! cmake --build "$build" -j "$(nproc)" --target umbrarium umbrarium_read_canon \
+    >"$build/bench-build.log" 2>&1; then
     cat "$build/bench-build.log" >&2
     exit 1
   fi
   program="$build/src/umbrarium"
+  reader="$build/bench/umbrarium_read_canon"
 fi
 canon="$root/data/TENEBRA.TXT"
 work=$(mktemp -d)
@@ -34,7 +38,7 @@ trap 'rm -rf "$work"' EXIT
 
 names=(bare list-json list-csv list-text visible-json)
 commands=(
-  "saros 217"
+  ""
   "list -1999 4000 --format json"
   "list -1999 4000 --format csv"
   "list -1999 4000"
@@ -42,25 +46,29 @@ commands=(
 )
 
 hyperfine_args=(-N --warmup 2 --runs "$runs" --export-json "$work/times.json" --style none)
+hyperfine_args+=(-n bare "$reader $canon")
 for i in "${!commands[@]}"; do
+  [[ $i -eq 0 ]] && continue
   hyperfine_args+=(-n "${names[$i]}" "$program ${commands[$i]} --canon $canon")
 done
 hyperfine "${hyperfine_args[@]}" >/dev/null
 
-# The peak resident memory (KB), the least of five runs.
+# The peak resident memory (KB) of a command, the least of five runs.
 peak() {
   local least=""
   for _ in 1 2 3 4 5; do
-    /usr/bin/time -f %M -o "$work/peak" "$program" "$@" --canon "$canon" >/dev/null
+    /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null
     local kb
     kb=$(cat "$work/peak")
     if [[ -z $least || $kb -lt $least ]]; then least=$kb; fi
   done
   echo "$least"
 }
+peak "$reader" "$canon" >"$work/peak-bare"
 for i in "${!commands[@]}"; do
+  [[ $i -eq 0 ]] && continue
   # shellcheck disable=SC2086
-  peak ${commands[$i]} >"$work/peak-${names[$i]}"
+  peak "$program" ${commands[$i]} --canon "$canon" >"$work/peak-${names[$i]}"
 done
 
 python3 - "$work" "${names[@]}" <<'EOF'

@@ -2,21 +2,22 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "canon/canon_file.h"
 #include "canon/record.h"
 
 namespace umbrarium::canon {
 
-// Reads the canon file from its first line and hands every record of the
-// years firstYear to lastYear (both inclusive) to `list`; lines are judged by
-// their year and kind before they are parsed, and the scan ends at the first
-// line after lastYear. With umbralOnly, kinds 3 and 4 are skipped.
-template <typename ListRecord>
-void scanPeriod(CanonFile& canonFile, double firstYear, double lastYear, bool umbralOnly,
-                ListRecord&& list) {
+// Reads the canon file from its first line and hands every line of the
+// years firstYear to lastYear (both inclusive) to `list`, unparsed; lines
+// are judged by their year and kind, and the scan ends at the first line
+// after lastYear. With umbralOnly, kinds 3 and 4 are skipped.
+template <typename ListLine>
+void scanPeriodLines(CanonFile& canonFile, double firstYear, double lastYear, bool umbralOnly,
+                     ListLine&& list) {
   while (!canonFile.atEnd()) {
-    const std::string line = canonFile.readLine();
+    std::string line = canonFile.readLine();
     if (line.empty()) {
       continue;  // a stray empty line (at the end of the file) holds no eclipse
     }
@@ -30,8 +31,16 @@ void scanPeriod(CanonFile& canonFile, double firstYear, double lastYear, bool um
     if (umbralOnly && !isUmbral(canonLineKind(line))) {
       continue;
     }
-    list(parseEclipseRecord(line));
+    list(std::move(line));
   }
+}
+
+// The same, each line parsed into its record.
+template <typename ListRecord>
+void scanPeriod(CanonFile& canonFile, double firstYear, double lastYear, bool umbralOnly,
+                ListRecord&& list) {
+  scanPeriodLines(canonFile, firstYear, lastYear, umbralOnly,
+                  [&](const std::string& line) { list(parseEclipseRecord(line)); });
 }
 
 }  // namespace umbrarium::canon

@@ -20,11 +20,11 @@ struct PeriodQuery {
   std::optional<sky::Observer> observer;  // the reports seen from there
 };
 
-// Scans the open canon over the period (canon::scanPeriod) and hands
+// Scans the open canon over the period (canon::scanPeriodLines) and hands
 // `take` the report, with the model's Delta T, of each eclipse that `wanted`
 // keeps, in the canon's order, with the text `render` made of it on the
-// thread that computed it (empty without `render`). `take` returns false to
-// stop the scan.
+// thread that computed it (empty without `render`). `wanted` and `render`
+// run on other threads. `take` returns false to stop the scan.
 using ReportRenderer = std::function<std::string(const sky::EclipseReport&)>;
 void forEachReportOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query,
                            const std::function<bool(const canon::EclipseRecord&)>& wanted,

@@ -12,7 +12,7 @@
 
 #include "cli/calendar_file.h"
 #include "cli/clockface.h"
-#include "cli/json_number.h"
+#include "cli/number_format.h"
 #include "cli/time_text.h"
 #include "sky/rise_set.h"
 
@@ -47,10 +47,8 @@ double rounded(double value, int decimals) {
 
 // A number with `decimals` decimals, for text and CSV.
 std::string fixed(double value, int decimals) {
-  char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, rounded(value, decimals),
-                                    std::chars_format::fixed, decimals);
-  return std::string(text, result.ptr);
+  NumberBuffer buffer;
+  return std::string(fixedText(value, decimals, buffer));
 }
 
 std::string canonDate(const EclipseReport& report) {
@@ -316,7 +314,8 @@ class CsvRecord {
   }
   void number(double value, int decimals) {
     separate();
-    line_ += fixed(value, decimals);
+    NumberBuffer buffer;
+    line_ += fixedText(value, decimals, buffer);
   }
   void empty() { separate(); }
   void end() { line_ += "\r\n"; }

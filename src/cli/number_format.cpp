@@ -1,7 +1,8 @@
-#include "cli/json_number.h"
+#include "cli/number_format.h"
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/detail/conversions/to_chars.hpp>
@@ -49,7 +50,44 @@ std::string_view decimalText(std::int64_t n, int decimals, JsonNumberBuffer& buf
   return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
 }
 
+// The decimal n / 10^decimals with all its decimals: "-12.30", "0.005", "7".
+std::string_view fixedDecimalText(std::int64_t n, int decimals, NumberBuffer& buffer) {
+  char digits[24];
+  int count = 0;
+  const bool negative = n < 0;
+  std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  while (count <= decimals) digits[count++] = '0';  // at least one digit before the point
+  char* out = buffer.data();
+  if (negative) *out++ = '-';
+  for (int i = count - 1; i >= decimals; --i) *out++ = digits[i];
+  if (decimals > 0) {
+    *out++ = '.';
+    for (int i = decimals - 1; i >= 0; --i) *out++ = digits[i];
+  }
+  return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
+}
+
 }  // namespace
+
+std::string_view fixedText(double value, int decimals, NumberBuffer& buffer) {
+  decimals = std::clamp(decimals, 0, 6);
+  const double scale = kScales[decimals];
+  const double scaled = std::round(value * scale);
+  // The rounded double is within a fraction of its last decimal of
+  // n / 10^decimals, so that its fixed text is that decimal's digits.
+  if (std::fabs(scaled) < 1e15) {
+    return fixedDecimalText(static_cast<std::int64_t>(scaled), decimals, buffer);
+  }
+  const double rounded = scaled / scale + 0.0;
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded,
+                                    std::chars_format::fixed, decimals);
+  return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
+}
 
 std::string_view jsonNumberText(double value, int decimals, JsonNumberBuffer& buffer) {
   decimals = std::clamp(decimals, 0, 6);
