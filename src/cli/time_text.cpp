@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "canon/calendar.h"
 
@@ -43,8 +44,15 @@ void appendDigits(std::string& text, long value, int width) {
 
 // The calendar date of the Julian Day at noon of that civil day.
 CivilDate civilDateOfNoon(double julianDayAtMidnight) {
+  // The instants of an eclipse fall on one or two days: the last day asked
+  // is kept, one a thread.
+  thread_local double lastMidnight = std::numeric_limits<double>::quiet_NaN();
+  thread_local CivilDate lastDate;
+  if (julianDayAtMidnight == lastMidnight) return lastDate;
   const canon::CalendarDate date = canon::calendarDateOfJulianDay(julianDayAtMidnight + 0.5);
-  return {static_cast<int>(date.year), date.month, static_cast<int>(std::floor(date.day))};
+  lastDate = {static_cast<int>(date.year), date.month, static_cast<int>(std::floor(date.day))};
+  lastMidnight = julianDayAtMidnight;
+  return lastDate;
 }
 
 void appendIsoDate(std::string& text, const CivilDate& date) {

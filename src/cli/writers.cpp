@@ -71,10 +71,6 @@ constexpr int kCoordinateDecimals = 4;
 using CompactJson = rapidjson::Writer<rapidjson::StringBuffer>;
 using IndentedJson = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
-template <typename Json>
-void key(Json& json, std::string_view name) {
-  json.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
-}
 
 template <typename Json>
 void string(Json& json, std::string_view text) {
@@ -94,6 +90,13 @@ void plainString(Json& json, std::string_view text) {
   std::copy(text.begin(), text.end(), quoted.begin() + 1);
   quoted[text.size() + 1] = '"';
   json.RawValue(quoted.data(), text.size() + 2, rapidjson::kStringType);
+}
+
+// A member's name: one of the program's own, which need no escape. (The
+// writer keeps a name and a value apart by their order, as Key does.)
+template <typename Json>
+void key(Json& json, std::string_view name) {
+  plainString(json, name);
 }
 
 // A number rounded to `decimals` decimals, as the JSON files have always
