@@ -174,10 +174,12 @@ inline bool waitsForInput(pid_t pid) {
 }
 
 // True when the process is asleep in a write to `descriptor` (its reader
-// does not read).
+// does not read). Where /proc does not tell the system call, being asleep
+// is taken for it.
 inline bool blockedWriting(pid_t pid, int descriptor) {
   if (processState(pid) != 'S') return false;
   const PendingCall call = pendingCall(pid);
+  if (!call.told) return true;
   return (call.number == SYS_write || call.number == SYS_writev) &&
          call.firstArgument == static_cast<unsigned long>(descriptor);
 }
