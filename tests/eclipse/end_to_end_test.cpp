@@ -184,9 +184,10 @@ int brailleCells(const std::string& screen) {
 }
 
 // Each kind of terminal answers the queries its own way and gets its own
-// picture after the pause, once its answer is in (the pause's length is
-// the drawing's own test); resized, it gets the picture again at the new
-// size; left, a Kitty image is deleted.
+// picture after the pause, once its answer is in (the pause's three
+// seconds are checked in picture_pause_test.cpp, as the console gives them
+// to the terminal); resized, it gets the picture again at the new size;
+// left, a Kitty image is deleted.
 TEST(EndToEnd, EachKindOfTerminalGetsItsPictureAtTheEndOfThePause) {
   enum class Expect { Kitty, Sixel, Cells, Strokes };
   struct Kind {
