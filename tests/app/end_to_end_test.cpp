@@ -1,10 +1,10 @@
 // The built program run as a user runs it: with its answers piped through
 // standard input, and at a real terminal (a tmux pane) where keys are typed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "canon/delta_t.h"
@@ -22,22 +21,21 @@
 #include "eclipse/circumstances.h"
 #include "eclipse/drawing.h"
 #include "graphics/output.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
+#include "support/waiting.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using umbrarium::testing::Command;
+using umbrarium::testing::Output;
+using umbrarium::testing::ProgramRun;
 using umbrarium::testing::readBytes;
 
 void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
-}
-
-// Runs a shell command; its exit status, or -1 when it did not exit.
-int shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string quoted(const std::string& text) {
@@ -56,16 +54,20 @@ class TempFolder : public umbrarium::testing::WorkFolder {
 struct PipeRun {
   int status = -1;
   std::string output;
+  std::string errors;
 };
 
-// The program in `folder`, its standard input a file holding `answers`.
-PipeRun runPiped(const fs::path& folder, const std::string& answers) {
-  writeFile(folder / "answers.in", answers);
-  PipeRun run;
-  run.status = shell("cd " + quoted(folder) + " && timeout 60 " + quoted(UMBRARIUM_PROGRAM) +
-                     " < answers.in > screen.out 2> errors.out");
-  run.output = readBytes(folder / "screen.out");
-  return run;
+// The program in `folder` with `answers` on its standard input (`output`:
+// where its standard output goes, captured unless said otherwise).
+PipeRun runPiped(const fs::path& folder, const std::string& answers,
+                 const Output& output = Output::captured()) {
+  Command command = umbrarium::testing::theProgram();
+  command.folder = folder;
+  command.input = answers;
+  command.output = output;
+  command.timeLimit = std::chrono::seconds(60);
+  const ProgramRun run = umbrarium::testing::run(command);
+  return PipeRun{run.status, run.out, run.err};
 }
 
 void expectPlainText(const std::string& output) {
@@ -114,11 +116,10 @@ TEST(PipedAnswers, AMissingCanonFileStopsWithItsReasonAndANonZeroStatus) {
   // then beside the program's folder as in an install.
   const fs::path installed =
       fs::canonical(UMBRARIUM_PROGRAM).parent_path().parent_path() / "share/umbrarium/TENEBRA.TXT";
-  EXPECT_EQ(readBytes(folder.path() / "errors.out"),
-            "umbrarium: File not found: TENEBRA.TXT in " + folder.path().string() +
-                " (No such file or directory)\numbrarium: no canon file; looked in " +
-                (folder.path() / "TENEBRA.TXT").string() + ", " + installed.string() +
-                " (another can be given with --canon FILE)\n");
+  EXPECT_EQ(run.errors, "umbrarium: File not found: TENEBRA.TXT in " + folder.path().string() +
+                            " (No such file or directory)\numbrarium: no canon file; looked in " +
+                            (folder.path() / "TENEBRA.TXT").string() + ", " + installed.string() +
+                            " (another can be given with --canon FILE)\n");
 }
 
 TEST(PipedAnswers, AListFileNameWithAPathSeparatorStopsTheProgram) {
@@ -139,23 +140,21 @@ TEST(PipedAnswers, OutputErrorsEndWithANonZeroStatus) {
   if (!fs::exists(canon)) GTEST_SKIP() << "no canon file at " << canon;
   TempFolder folder("pipe-output");
   folder.copyProjectCanon();
-  writeFile(folder.path() / "answers.in", "1\n-1999\n4000\nU\nA\nN\n\n0\n");
   const struct {
     const char* output;
+    Output to;
     int status;
     const char* message;
   } cases[] = {
-      {"> /dev/full", 1, "umbrarium: cannot write to standard output (No space left on device)\n"},
-      {"| head -c 100 > /dev/null", 128 + SIGPIPE, ""},
+      {"/dev/full", Output::toFile("/dev/full"), 1,
+       "umbrarium: cannot write to standard output (No space left on device)\n"},
+      {"a reader that stops after 100 bytes", Output::readerStoppingAfter(100), 128 + SIGPIPE, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
-    const int status =
-        shell("cd " + quoted(folder.path()) + " && (timeout 60 " + quoted(UMBRARIUM_PROGRAM) +
-              " < answers.in 2> errors.out; echo $? > status.out) " + c.output);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(std::stoi(readBytes(folder.path() / "status.out")), c.status);
-    EXPECT_EQ(readBytes(folder.path() / "errors.out"), c.message);
+    const PipeRun run = runPiped(folder.path(), "1\n-1999\n4000\nU\nA\nN\n\n0\n", c.to);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, c.message);
   }
 }
 
@@ -172,9 +171,7 @@ TEST(PipedAnswers, ClosedOutputAndOddCanonFiles) {
   const std::string list = readBytes(folder.path() / "L2007.TXT");
   ASSERT_FALSE(list.empty());
   fs::remove(folder.path() / "L2007.TXT");
-  EXPECT_EQ(shell("cd " + quoted(folder.path()) + " && " + quoted(UMBRARIUM_PROGRAM) +
-                  " < answers.in >&-"),
-            0);
+  EXPECT_EQ(runPiped(folder.path(), answers, Output::closed()).status, 0);
   EXPECT_EQ(readBytes(folder.path() / "L2007.TXT"), list);
 
   const struct {
@@ -195,9 +192,8 @@ TEST(PipedAnswers, ClosedOutputAndOddCanonFiles) {
                               ")\nHit any key to return to system\n"),
               std::string::npos)
         << run.output;
-    EXPECT_EQ(readBytes(folder.path() / "errors.out"),
-              "umbrarium: Cannot read the canon file TENEBRA.TXT in " + folder.path().string() +
-                  " (" + c.reason + ")\n");
+    EXPECT_EQ(run.errors, "umbrarium: Cannot read the canon file TENEBRA.TXT in " +
+                              folder.path().string() + " (" + c.reason + ")\n");
   }
 }
 
@@ -211,24 +207,23 @@ TEST(PipedAnswers, AFullDiskStopsAndKeepsTheOlderList) {
   TempFolder folder("pipe-full");
   const fs::path disk = folder.path() / "disk";
   fs::create_directory(disk);
-  if (shell("mount -t tmpfs -o size=8k tmpfs " + quoted(disk) + " 2>/dev/null") != 0) {
-    GTEST_SKIP() << "cannot mount a tmpfs";
-  }
+  Command mount;
+  mount.arguments = {"mount", "-t", "tmpfs", "-o", "size=8k", "tmpfs", disk.string()};
+  if (umbrarium::testing::run(mount).status != 0) GTEST_SKIP() << "cannot mount a tmpfs";
   fs::create_symlink(canon, disk / "TENEBRA.TXT");
   writeFile(disk / "L.TXT", "older");
-  writeFile(folder.path() / "answers.in", "1\n1900\n2000\nU\nA\nY\nL\n");
-  const int status = shell("cd " + quoted(disk) + " && timeout 60 " + quoted(UMBRARIUM_PROGRAM) +
-                           " < ../answers.in > ../screen.out 2> ../errors.out");
+  const PipeRun run = runPiped(disk, "1\n1900\n2000\nU\nA\nY\nL\n");
   const std::string list = readBytes(disk / "L.TXT");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(disk)) names.push_back(entry.path().filename());
-  shell("umount " + quoted(disk));
-  EXPECT_EQ(status, 1);
-  EXPECT_NE(readBytes(folder.path() / "screen.out")
-                .find("Cannot write the list file L.TXT (No space left on device)\n"
-                      "Hit any key to return to system\n"),
+  Command unmount;
+  unmount.arguments = {"umount", disk.string()};
+  umbrarium::testing::run(unmount);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("Cannot write the list file L.TXT (No space left on device)\n"
+                            "Hit any key to return to system\n"),
             std::string::npos)
-      << readBytes(folder.path() / "screen.out");
+      << run.output;
   EXPECT_EQ(list, "older");
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"L.TXT", "TENEBRA.TXT"}));
@@ -304,10 +299,12 @@ TEST(PipedAnswers, ControlCodesOfTheCanonBecomeBlanksInPicturesAndListFiles) {
 
 // A detached tmux server of its own (named after the folder) with one pane
 // running a script; `environment` (NAME=value ...) is given to the program.
+// Its waits end on what the pane shows or the folder holds: the pane's
+// output (piped by tmux into a FIFO) and the folder's changes wake them.
 class TmuxPane {
  public:
   TmuxPane(const fs::path& folder, int columns, int rows, const std::string& environment = "")
-      : socket_(folder.filename().string()), folder_(folder) {
+      : socket_(folder.filename().string()), folder_(folder), changes_(folder) {
     // The script records the terminal modes before and after the program,
     // and the program's exit status, then keeps the pane open.
     writeFile(folder_ / "run.sh",
@@ -320,36 +317,55 @@ class TmuxPane {
                   "stty -g > modes-after.txt\n"
                   "mv status.tmp status.txt\n"
                   "exec sleep 120\n");
-    started_ = tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-                    " -c " + quoted(folder_) + " 'sh run.sh'") == 0;
+    const fs::path fifo = folder_ / "pane-output.fifo";
+    if (::mkfifo(fifo.c_str(), 0600) != 0) return;
+    paneOutput_ = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // What the pane shows before its output is piped is seen by the first
+    // look of a wait.
+    started_ = paneOutput_ >= 0 &&
+               tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
+                     "-c", folder_.string(), "sh run.sh"})
+                       .status == 0 &&
+               tmux({"pipe-pane", "cat > " + quoted(fifo.string())}).status == 0;
   }
-  ~TmuxPane() { tmux("kill-server"); }
+  ~TmuxPane() {
+    tmux({"kill-server"});
+    if (paneOutput_ >= 0) ::close(paneOutput_);
+  }
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
 
   bool started() const { return started_; }
 
   std::string capture(bool withColours = false) {
-    const fs::path out = folder_ / "pane.txt";
-    tmux(std::string("capture-pane -p ") + (withColours ? "-e " : "") + "> " + quoted(out));
-    return readBytes(out);
+    std::vector<std::string> arguments = {"capture-pane", "-p"};
+    if (withColours) arguments.push_back("-e");
+    return tmux(arguments).out;
   }
 
-  void sendKeys(const std::string& keys) { tmux("send-keys " + keys); }
+  // Keys as tmux's send-keys names them.
+  void sendKeys(const std::vector<std::string>& keys) {
+    std::vector<std::string> arguments = {"send-keys"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    tmux(arguments);
+  }
 
-  // Waits up to 20 s for the condition.
-  static bool waitFor(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < end) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
+  // Waits until the condition holds; it is looked at again whenever the
+  // pane shows something or the folder changes.
+  bool waitFor(const std::function<bool()>& condition, const std::string& what) {
+    return umbrarium::testing::waitUntil(
+        condition, what, {paneOutput_, changes_.descriptor()}, [this] { return capture(); },
+        std::chrono::seconds(1));
   }
   bool waitForText(const std::string& text) {
-    return waitFor([&] { return capture().find(text) != std::string::npos; });
+    return waitFor([&] { return capture().find(text) != std::string::npos; },
+                   "\"" + text + "\" in the pane");
   }
   // The program's exit status once it has ended, or -1.
   int waitForStatus() {
-    if (!waitFor([&] { return fs::exists(folder_ / "status.txt"); })) return -1;
+    if (!waitFor([&] { return fs::exists(folder_ / "status.txt"); }, "the program's end")) {
+      return -1;
+    }
     return std::stoi(readBytes(folder_ / "status.txt"));
   }
   bool modesRestored() {
@@ -357,35 +373,31 @@ class TmuxPane {
            !readBytes(folder_ / "modes-before.txt").empty();
   }
   pid_t programPid() { return static_cast<pid_t>(std::stoi(readBytes(folder_ / "pid.txt"))); }
-  // The pane's terminal modes now, as stty -g gives them.
-  std::string modesNow() {
-    tmux("display -p '#{pane_tty}' > " + quoted(folder_ / "tty.txt"));
-    std::string tty = readBytes(folder_ / "tty.txt");
-    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
-    shell("stty -g < " + (quoted)(tty) + " > " + quoted(folder_ / "modes-now.txt"));
-    return readBytes(folder_ / "modes-now.txt");
-  }
-  bool modesAsBefore() { return modesNow() == readBytes(folder_ / "modes-before.txt"); }
 
  private:
-  int tmux(const std::string& arguments) {
-    return shell("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null");
+  ProgramRun tmux(const std::vector<std::string>& arguments) {
+    Command command;
+    command.arguments = {"tmux", "-L", socket_, "-f", "/dev/null"};
+    command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
+    return umbrarium::testing::run(command);
   }
 
   std::string socket_;
   fs::path folder_;
+  umbrarium::testing::FolderChanges changes_;
+  int paneOutput_ = -1;
   bool started_ = false;
 };
 
 class AtATerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (shell("command -v tmux > /dev/null") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (!umbrarium::testing::onPath("tmux")) GTEST_SKIP() << "tmux is not installed";
   }
 };
 
 // A signal that ends the program while a list is being written (here while
-// the screen's output waits for a reader that never reads) removes the
+// the screen's output waits for a reader that does not read) removes the
 // list's temporary; the older list stays.
 TEST(PipedAnswers, ASignalWhileWritingRemovesTheTemporary) {
   const fs::path canon = umbrarium::testing::projectCanonPath();
@@ -393,23 +405,29 @@ TEST(PipedAnswers, ASignalWhileWritingRemovesTheTemporary) {
   TempFolder folder("pipe-midwrite");
   folder.copyProjectCanon();
   writeFile(folder.path() / "L.TXT", "older");
-  writeFile(folder.path() / "answers.in", "1\n-1999\n4000\nU\nA\nY\nL\n\n0\n");
-  ASSERT_EQ(shell("cd " + quoted(folder.path()) + " && (sh -c 'echo $$ > pid.txt; exec \"$0\"' " +
-                  quoted(UMBRARIUM_PROGRAM) + " < answers.in | sleep 30) > /dev/null 2>&1 &"),
-            0);
+  const umbrarium::testing::FolderChanges changes(folder.path());
+  Command command = umbrarium::testing::theProgram();
+  command.folder = folder.path();
+  command.input = "1\n-1999\n4000\nU\nA\nY\nL\n\n0\n";
+  // Its screen goes to a pipe read only once the program has ended.
+  umbrarium::testing::Process program(command);
+  ASSERT_TRUE(program.started());
   const auto temporaryExists = [&] {
     for (const auto& entry : fs::directory_iterator(folder.path())) {
       if (entry.path().filename().string().rfind(".L.TXT.", 0) == 0) return true;
     }
     return false;
   };
-  ASSERT_TRUE(TmuxPane::waitFor([&] { return fs::exists(folder.path() / "pid.txt"); }));
-  const pid_t pid = static_cast<pid_t>(std::stoi(readBytes(folder.path() / "pid.txt")));
-  ASSERT_TRUE(TmuxPane::waitFor(temporaryExists));
-  // The screen's pipe is full once the program stops writing to the list.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  EXPECT_TRUE(TmuxPane::waitFor([&] { return ::kill(pid, 0) != 0; }));
+  ASSERT_TRUE(umbrarium::testing::waitUntil(temporaryExists, "the list's temporary",
+                                            {changes.descriptor()}));
+  // The screen's pipe is full: the program waits to write to it, its list
+  // unfinished.
+  ASSERT_TRUE(umbrarium::testing::waitUntil(
+      [&] { return umbrarium::testing::blockedWriting(program.pid(), STDOUT_FILENO); },
+      "the program to wait for the screen's reader"));
+  ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
+  const ProgramRun run = program.finish();
+  EXPECT_EQ(run.status, 128 + SIGTERM);
   EXPECT_FALSE(temporaryExists());
   EXPECT_EQ(readBytes(folder.path() / "L.TXT"), "older");
 }
@@ -429,13 +447,13 @@ TEST_F(AtATerminal, MenuAnswersAndChoiceZeroGiveTheTerminalBack) {
   EXPECT_NE(coloured.find("\x1b[93mU"), std::string::npos) << coloured;
   EXPECT_NE(coloured.find("\x1b[92m"), std::string::npos);
 
-  pane.sendKeys("abc Enter");
+  pane.sendKeys({"abc", "Enter"});
   ASSERT_TRUE(pane.waitForText("Redo from start"));
-  pane.sendKeys("9999 0 Enter");
+  pane.sendKeys({"9999", "0", "Enter"});
   ASSERT_TRUE(pane.waitForText("Overflow")) << pane.capture();
   // Editing keys: "x7", Home and Delete leave "7", End and Backspace leave
   // nothing, then 0.
-  pane.sendKeys("x 7 Home DC End BSpace 0 Enter");
+  pane.sendKeys({"x", "7", "Home", "DC", "End", "BSpace", "0", "Enter"});
   EXPECT_EQ(pane.waitForStatus(), 0);
   EXPECT_TRUE(pane.modesRestored());
   screen = pane.capture();
@@ -454,7 +472,7 @@ TEST_F(AtATerminal, NoColorAndTheDumbTerminal) {
     const std::string screen = pane.capture(true);
     EXPECT_EQ(screen.rfind("\n             U m b r a r i u m\n", 0), 0u) << screen;
     EXPECT_EQ(screen.find("\x1b["), std::string::npos) << "colour on the screen: " << screen;
-    pane.sendKeys("0 Enter");
+    pane.sendKeys({"0", "Enter"});
     EXPECT_EQ(pane.waitForStatus(), 0);
     EXPECT_TRUE(pane.modesRestored());
   }
@@ -463,7 +481,7 @@ TEST_F(AtATerminal, NoColorAndTheDumbTerminal) {
     TmuxPane pane(folder.path(), 100, 30, "TERM=dumb");
     ASSERT_TRUE(pane.started());
     ASSERT_TRUE(pane.waitForText("Your Choice = ?")) << pane.capture();
-    pane.sendKeys("0 Enter");
+    pane.sendKeys({"0", "Enter"});
     EXPECT_EQ(pane.waitForStatus(), 0);
     const std::string screen = pane.capture(true);
     // Not on the alternate screen, not cleared: the rows follow the line
@@ -482,7 +500,7 @@ TEST_F(AtATerminal, CtrlCAndSigtermGiveTheTerminalBack) {
     TmuxPane pane(folder.path(), 100, 30);
     ASSERT_TRUE(pane.started());
     ASSERT_TRUE(pane.waitForText("Your Choice = ?"));
-    pane.sendKeys("1 2 C-c");
+    pane.sendKeys({"1", "2", "C-c"});
     EXPECT_EQ(pane.waitForStatus(), 130);
     EXPECT_TRUE(pane.modesRestored());
     EXPECT_NE(pane.capture().find("BEFORE-MARKER"), std::string::npos);
@@ -507,10 +525,11 @@ TEST_F(AtATerminal, AnInvalidUtf8ByteCostsOnlyItself) {
   TmuxPane pane(folder.path(), 100, 30);
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.waitForText("Your Choice = ?"));
-  pane.sendKeys("-H 80 e2 39 39 f0 9f 39 39 39 0d");  // 99999 and Enter among them
+  // 99999 and Enter among them.
+  pane.sendKeys({"-H", "80", "e2", "39", "39", "f0", "9f", "39", "39", "39", "0d"});
 
   EXPECT_TRUE(pane.waitForText("Overflow")) << pane.capture();
-  pane.sendKeys("0 Enter");
+  pane.sendKeys({"0", "Enter"});
   EXPECT_EQ(pane.waitForStatus(), 0);
 }
 
@@ -540,12 +559,15 @@ TEST_F(AtATerminal, SigtermAtAPromptKeepsTheListFile) {
   TmuxPane pane(folder.path(), 100, 30);
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.waitForText("Your Choice = ?"));
-  pane.sendKeys("4 Enter Y Enter SAROS Enter 130 Enter");
-  ASSERT_TRUE(TmuxPane::waitFor([&] {
-    const std::string screen = pane.capture();
-    return screen.find("Saros No. 130") != std::string::npos &&
-           screen.find("(999 to Stop) = ?") != std::string::npos;
-  })) << pane.capture();
+  pane.sendKeys({"4", "Enter", "Y", "Enter", "SAROS", "Enter", "130", "Enter"});
+  ASSERT_TRUE(pane.waitFor(
+      [&] {
+        const std::string screen = pane.capture();
+        return screen.find("Saros No. 130") != std::string::npos &&
+               screen.find("(999 to Stop) = ?") != std::string::npos;
+      },
+      "the list of Saros 130 and the next question"))
+      << pane.capture();
   ASSERT_EQ(::kill(pane.programPid(), SIGTERM), 0);
   EXPECT_EQ(pane.waitForStatus(), 128 + SIGTERM);
   EXPECT_TRUE(pane.modesRestored());
@@ -562,12 +584,13 @@ TEST_F(AtATerminal, AMissingCanonFileStopsAfterAKeyAndTheReasonStaysOnTheScreen)
   TmuxPane pane(folder.path(), 100, 30);
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.waitForText("Your Choice = ?"));
-  pane.sendKeys("1 Enter 2007 Enter 2007 Enter U Enter A Enter N Enter");
+  pane.sendKeys(
+      {"1", "Enter", "2007", "Enter", "2007", "Enter", "U", "Enter", "A", "Enter", "N", "Enter"});
   ASSERT_TRUE(pane.waitForText("Hit any key to return to system")) << pane.capture();
   EXPECT_NE(pane.capture().find("File not found\nHit any key to return to system\n"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(folder.path() / "status.txt"));  // waiting for the key
-  pane.sendKeys("q");
+  pane.sendKeys({"q"});
   EXPECT_EQ(pane.waitForStatus(), 1);
   EXPECT_TRUE(pane.modesRestored());
   const std::string screen = pane.capture();

@@ -17,18 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-// The output of a shell command, and its exit status.
-std::pair<std::string, int> commandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return {"", -1};
-  char buffer[4096];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-  const int status = pclose(pipe);
-  return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
 // The physical lines of a calendar text, each checked to end in CR LF.
 std::vector<std::string> physicalLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -132,11 +120,11 @@ TEST(CalendarFile, ReadsInPythonIcalendarAndImportsIntoKhalAtLocalTimes) {
   ASSERT_EQ(jsonRun.status, 0) << jsonRun.err;
   const json reports = json::parse(jsonRun.out);
 
-  const auto [eventsText, pythonStatus] =
-      commandOutput("/usr/bin/python3 -c \"$(cat <<'EOF'\n" + std::string(kReadEvents) +
-                    "EOF\n)\" '" + file + "'");
-  ASSERT_EQ(pythonStatus, 0) << eventsText;
-  const json events = json::parse(eventsText);
+  testing::Command readEvents;
+  readEvents.arguments = {"/usr/bin/python3", "-c", kReadEvents, file};
+  const ProgramRun python = testing::run(readEvents);
+  ASSERT_EQ(python.status, 0) << python.out << python.err;
+  const json events = json::parse(python.out);
   ASSERT_EQ(events.size(), reports.size());
   for (std::size_t i = 0; i < events.size(); ++i) {
     const json& event = events[i];
@@ -171,14 +159,21 @@ TEST(CalendarFile, ReadsInPythonIcalendarAndImportsIntoKhalAtLocalTimes) {
                            "longdatetimeformat = %Y-%m-%d %H:%M\n"
                            "local_timezone = Asia/Tokyo\ndefault_timezone = Asia/Tokyo\n";
   // Its cache goes into the folder too.
-  const std::string khal = "XDG_DATA_HOME='" + folder.path().string() + "' XDG_CACHE_HOME='" +
-                           folder.path().string() + "' khal -c '" + config + "' ";
-  const auto [imported, importStatus] = commandOutput(
-      khal + "import --batch -a eclipses '" + file + "' 2>&1");
-  ASSERT_EQ(importStatus, 0) << imported;
-  const auto [listed, listStatus] = commandOutput(
-      khal + "list --format '{start} {end} {title}' 2025-01-01 2026-12-31 2>&1");
-  ASSERT_EQ(listStatus, 0) << listed;
+  const auto khal = [&](std::vector<std::string> arguments) {
+    testing::Command command;
+    command.arguments = {"khal", "-c", config};
+    command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
+    command.environment = {{"XDG_DATA_HOME", folder.path().string()},
+                           {"XDG_CACHE_HOME", folder.path().string()}};
+    command.errorsIntoOutput = true;
+    return testing::run(command);
+  };
+  const ProgramRun imported = khal({"import", "--batch", "-a", "eclipses", file});
+  ASSERT_EQ(imported.status, 0) << imported.out;
+  const ProgramRun listedRun =
+      khal({"list", "--format", "{start} {end} {title}", "2025-01-01", "2026-12-31"});
+  ASSERT_EQ(listedRun.status, 0) << listedRun.out;
+  const std::string& listed = listedRun.out;
   EXPECT_NE(listed.find("2025-09-08 00:28 2025-09-08 05:27 Total lunar eclipse (all visible)"),
             std::string::npos)
       << listed;

@@ -3,20 +3,18 @@
 // run as a user runs it, and a CSV reader.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "canon/canon_file.h"
 #include "canon/record.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace umbrarium::clitest {
@@ -165,66 +163,18 @@ inline std::optional<Instant> readInstant(std::string_view text) {
 
 // ---- The program, run as a user runs it ----
 
-struct ProgramRun {
-  int status = -1;  // the exit status; 128 + N when ended by signal N
-  std::string out, err;
-};
+using testing::ProgramRun;
 
-inline int exitStatusOf(int waitStatus) {
-  if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
-  if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
-  return -1;
-}
-
-// Starts the program with `arguments`, its standard output on `outDescriptor`
-// and its standard error on `errDescriptor` (descriptors best opened close
-// on exec, so that the program holds no other copy); its process id.
-inline pid_t startProgram(const std::vector<std::string>& arguments, int outDescriptor,
-                          int errDescriptor) {
-  std::vector<char*> argv;
-  std::string program = UMBRARIUM_PROGRAM;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = arguments;
-  for (std::string& argument : copies) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::alarm(120);  // a program that hangs ends, and its test fails
-    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    ::dup2(input, 0);
-    ::dup2(outDescriptor, 1);
-    ::dup2(errDescriptor, 2);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  return child;
-}
-
-inline int waitFor(pid_t child) {
-  int waitStatus = 0;
-  if (child < 0 || ::waitpid(child, &waitStatus, 0) != child) return -1;
-  return exitStatusOf(waitStatus);
-}
-
-// The program with the committed canon and `arguments`; its output and
-// errors collected in files of a folder of its own. `outPath`, when given,
-// is where its standard output goes instead (/dev/full).
+// The program with the committed canon and `arguments`, its standard
+// output captured unless `output` says otherwise (/dev/full, a reader that
+// stops early).
 inline ProgramRun runProgram(std::vector<std::string> arguments,
-                             const std::optional<std::string>& outPath = std::nullopt) {
+                             const testing::Output& output = testing::Output::captured()) {
   arguments.push_back("--canon");
   arguments.push_back(projectCanonPath().string());
-  const testing::WorkFolder folder("umbrarium-cli", testing::WorkFolder::Current::Stay);
-  const std::string outFile = outPath ? *outPath : (folder.path() / "out").string();
-  const std::string errFile = (folder.path() / "err").string();
-  const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  ProgramRun run;
-  if (out >= 0 && err >= 0) run.status = waitFor(startProgram(arguments, out, err));
-  if (out >= 0) ::close(out);
-  if (err >= 0) ::close(err);
-  if (!outPath) run.out = readBytes(outFile);
-  run.err = readBytes(errFile);
-  return run;
+  testing::Command command = testing::theProgram(std::move(arguments));
+  command.output = output;
+  return testing::run(command);
 }
 
 // ---- CSV (RFC 4180) ----

@@ -449,32 +449,15 @@ TEST(SubcommandOutput, ShowFindsAnEclipseByTheDateOfItsMaximumAndNamesTheNearest
 
 TEST(SubcommandOutput, AClosedPipeEndsQuietlyWithStatus141AndAFullDiskWithStatus1) {
   // The reader stops after 10 bytes of an answer far longer than a pipe holds.
-  int pipeEnds[2];
-  // Close on exec: the program must hold no reading end of its own.
-  ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
-  const testing::WorkFolder folder("umbrarium-cli-pipe", testing::WorkFolder::Current::Stay);
-  const std::string errFile = (folder.path() / "err").string();
-  const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  ASSERT_GE(err, 0);
-  const pid_t child = startProgram(
-      {"list", "1900", "2100", "--format", "json", "--canon", projectCanonPath().string()},
-      pipeEnds[1], err);
-  ::close(pipeEnds[1]);
-  ::close(err);
-  char head[10];
-  std::size_t got = 0;
-  while (got < sizeof head) {
-    const ssize_t count = ::read(pipeEnds[0], head + got, sizeof head - got);
-    if (count <= 0) break;
-    got += static_cast<std::size_t>(count);
-  }
-  ::close(pipeEnds[0]);
-  EXPECT_EQ(waitFor(child), 128 + SIGPIPE);
-  EXPECT_EQ(got, sizeof head);
-  EXPECT_EQ(std::string(head, got).rfind("[", 0), 0u);
-  EXPECT_EQ(readBytes(errFile), "");
+  const ProgramRun head = runProgram({"list", "1900", "2100", "--format", "json"},
+                                     testing::Output::readerStoppingAfter(10));
+  EXPECT_EQ(head.status, 128 + SIGPIPE);
+  EXPECT_EQ(head.out.size(), 10u);
+  EXPECT_EQ(head.out.rfind("[", 0), 0u);
+  EXPECT_EQ(head.err, "");
 
-  const ProgramRun full = runProgram({"list", "2007", "--format", "csv"}, "/dev/full");
+  const ProgramRun full =
+      runProgram({"list", "2007", "--format", "csv"}, testing::Output::toFile("/dev/full"));
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err.rfind("umbrarium: ", 0), 0u) << full.err;
   EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;

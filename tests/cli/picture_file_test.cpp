@@ -106,15 +106,18 @@ TEST(PictureFiles, TheMapAsSvgHoldsItsWordsAsTextAndTheMarkedPlace) {
   const std::string path = (folder.path() / "map.svg").string();
   const ProgramRun run = runProgram({"map", "2007-08-28", "-o", path, "--place", "Tokyo"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string check =
-      "/usr/bin/python3 -c \"import sys, xml.etree.ElementTree as ET; "
+  testing::Command check;
+  check.arguments = {
+      "/usr/bin/python3", "-c",
+      "import sys, xml.etree.ElementTree as ET; "
       "root = ET.parse(sys.argv[1]).getroot(); "
       "texts = [''.join(t.itertext()) for t in root.iter('{http://www.w3.org/2000/svg}text')]; "
       "words = ' | '.join(texts); print(words); "
       "sys.exit(0 if all(w in words for w in ['Tokyo', '2007 Aug 28', 'Total eclipse', "
-      "'whole eclipse visible', 'not visible', 'P1 07:54']) else 1)\" '" +
-      path + "' > '" + (folder.path() / "words").string() + "'";
-  EXPECT_EQ(std::system(check.c_str()), 0) << readBytes(folder.path() / "words");
+      "'whole eclipse visible', 'not visible', 'P1 07:54']) else 1)",
+      path};
+  const ProgramRun words = testing::run(check);
+  EXPECT_EQ(words.status, 0) << words.out << words.err;
 }
 
 TEST(PictureFiles, WrongArgumentsAreStatus2AndUnwritablePathsStatus1WithTheReason) {

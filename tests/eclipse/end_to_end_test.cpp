@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/pseudo_terminal.h"
 
 namespace umbrarium::eclipse {
@@ -51,16 +50,12 @@ struct PipedRun {
   std::string text;
 };
 PipedRun runPiped(const std::string& name, const std::string& answers) {
-  const fs::path folder = runFolder(name);
-  std::ofstream(folder / "input.txt") << answers;
-  const std::string command =
-      "cd '" + folder.string() + "' && '" + UMBRARIUM_PROGRAM + "' < input.txt > output.txt 2>&1";
-  PipedRun run;
-  run.status = std::system(command.c_str());
-  std::stringstream output;
-  output << std::ifstream(folder / "output.txt").rdbuf();
-  run.text = output.str();
-  return run;
+  testing::Command command = testing::theProgram();
+  command.folder = runFolder(name);
+  command.input = answers;
+  command.errorsIntoOutput = true;
+  const testing::ProgramRun run = testing::run(command);
+  return PipedRun{run.status, run.out};
 }
 
 TEST(EndToEnd, PipedRunShowsTheDataAndDrawsNothing) {
@@ -189,9 +184,10 @@ int brailleCells(const std::string& screen) {
 }
 
 // Each kind of terminal answers the queries its own way and gets its own
-// picture, at the end of the 3-second pause (the replies do not end it, and
-// a terminal that answers nothing does not make it longer); resized, it
-// gets the picture again at the new size; left, a Kitty image is deleted.
+// picture after the pause, once its answer is in (the pause's three
+// seconds are checked in picture_pause_test.cpp, as the console gives them
+// to the terminal); resized, it gets the picture again at the new size;
+// left, a Kitty image is deleted.
 TEST(EndToEnd, EachKindOfTerminalGetsItsPictureAtTheEndOfThePause) {
   enum class Expect { Kitty, Sixel, Cells, Strokes };
   struct Kind {
@@ -236,13 +232,12 @@ TEST(EndToEnd, EachKindOfTerminalGetsItsPictureAtTheEndOfThePause) {
     ASSERT_TRUE(terminal.waitForOutput(end, queries)) << "no picture";
     const std::size_t picture = terminal.output().find(kind.start, queries);
     ASSERT_NE(picture, std::string::npos);
-    const double seconds =
-        std::chrono::duration<double>(terminal.timeOf(kind.start, queries) - terminal.timeOf(sent))
-            .count();
-    std::printf("%s: picture %.2f s after the queries, %zu bytes of output\n", kind.name, seconds,
-                terminal.output().size() - picture);
-    EXPECT_GT(seconds, 2.9);
-    EXPECT_LT(seconds, 3.4);
+    // The picture follows the answer, and is drawn for it.
+    if (!kind.replies.empty()) {
+      ASSERT_EQ(terminal.answeredAt().size(), 1u);
+      EXPECT_GE(picture, terminal.answeredAt().front());
+    }
+    std::printf("%s: %zu bytes of picture\n", kind.name, terminal.output().size() - picture);
     const std::string after = terminal.output().substr(queries + sent.size());
     EXPECT_EQ(after.find("\x1b_Ga=T") != std::string::npos, kind.picture == Expect::Kitty);
     EXPECT_EQ(after.find("\x1bP0;0;0q") != std::string::npos, kind.picture == Expect::Sixel);
@@ -374,10 +369,8 @@ TEST(EndToEnd, ALateReplyNeverReachesAnAnswer) {
     ASSERT_TRUE(terminal.waitForOutput("\x1b[24;1H", terminal.output().find(kQueries)));
     terminal.send("\r");
     ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ?"));
-    for (const std::string& piece : pieces) {
-      terminal.send(piece);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // read apart
-    }
+    // Each piece read before the next is sent.
+    for (const std::string& piece : pieces) ASSERT_TRUE(terminal.sendAndWaitUntilRead(piece));
     terminal.send("x");
     ASSERT_TRUE(terminal.waitForQuestion("Your Choice = ? x"))
         << terminal.screen.row(terminal.screen.cursorRow());

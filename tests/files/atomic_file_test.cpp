@@ -8,7 +8,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include <system_error>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace umbrarium::files {
@@ -111,11 +111,8 @@ TEST_F(AtomicFileTest, TheSignalHandlersCleanUpRemovesEveryPendingTemporary) {
 // (nobody): root may write a file whatever its mode, so a read-only file
 // would prove nothing. Empty when the child could not give up root.
 std::optional<std::string> runAsAnOrdinaryUser(const std::function<std::string()>& body) {
-  int channel[2];
-  if (::pipe(channel) != 0) return std::nullopt;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
+  testing::Command child;
+  child.inChild = [&] {
     if (::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       ::_exit(2);
@@ -128,23 +125,12 @@ std::optional<std::string> runAsAnOrdinaryUser(const std::function<std::string()
       result = std::string("exception: ") + error.what();
     }
     const bool sent =
-        ::write(channel[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+        ::write(STDOUT_FILENO, result.data(), result.size()) == static_cast<ssize_t>(result.size());
     ::_exit(sent ? 0 : 3);  // no destructors: the folder belongs to the parent
-  }
-  ::close(channel[1]);
-  std::string result;
-  char buffer[256];
-  ssize_t count = 0;
-  while (child > 0 && (count = ::read(channel[0], buffer, sizeof buffer)) > 0) {
-    result.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    return std::nullopt;
-  }
-  return result;
+  };
+  const testing::ProgramRun run = testing::run(child);
+  if (run.status != 0) return std::nullopt;
+  return run.out;
 }
 
 // What the older file of a list's name was is kept: its permission bits,

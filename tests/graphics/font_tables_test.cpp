@@ -2,11 +2,12 @@
 // Terminus fonts (console-setup-linux), so that they can be made again.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/program_run.h"
 
 namespace umbrarium::graphics {
 namespace {
@@ -21,16 +22,19 @@ std::string contentOf(const fs::path& path) {
 
 TEST(FontTables, AreTheConvertersOutputForTheTerminusFonts) {
   const std::string folder = "/usr/share/consolefonts/";
-  std::string command = std::string("'") + PSF_FONT_TABLES + "' font_tables.cpp";
+  const fs::path work = fs::path(UMBRARIUM_BINARY_DIR) / "font_tables_test";
+  testing::Command convert;
+  convert.arguments = {PSF_FONT_TABLES, "font_tables.cpp"};
+  convert.folder = work;
   for (const char* size :
        {"12x6", "14", "16", "18x10", "20x10", "22x11", "24x12", "28x14", "32x16"}) {
     const std::string font = folder + "Lat15-Terminus" + size + ".psf.gz";
     if (!fs::exists(font)) GTEST_SKIP() << font << " is not installed (console-setup-linux)";
-    command += " '" + font + "'";
+    convert.arguments.push_back(font);
   }
-  const fs::path work = fs::path(UMBRARIUM_BINARY_DIR) / "font_tables_test";
   fs::create_directories(work);
-  ASSERT_EQ(std::system(("cd '" + work.string() + "' && " + command).c_str()), 0) << command;
+  const testing::ProgramRun converted = testing::run(convert);
+  ASSERT_EQ(converted.status, 0) << testing::commandText(convert) << "\n" << converted.err;
   const std::string made = contentOf(work / "font_tables.cpp");
   ASSERT_FALSE(made.empty());
   EXPECT_TRUE(made == contentOf(fs::path(UMBRARIUM_SOURCE_DIR) / "src/graphics/font_tables.cpp"))
@@ -38,12 +42,13 @@ TEST(FontTables, AreTheConvertersOutputForTheTerminusFonts) {
   // A file that is not a font is refused with its name, and nothing is written.
   const fs::path notFont = work / "not_a_font.psf.gz";
   std::ofstream(notFont) << "plain text";
-  const std::string refused = std::string("cd '") + work.string() + "' && '" + PSF_FONT_TABLES +
-                              "' refused.cpp not_a_font.psf.gz 2> refused.txt";
-  EXPECT_NE(std::system(refused.c_str()), 0);
-  EXPECT_NE(contentOf(work / "refused.txt").find("not_a_font.psf.gz: not a PSF font"),
-            std::string::npos)
-      << contentOf(work / "refused.txt");
+  testing::Command refuse;
+  refuse.arguments = {PSF_FONT_TABLES, "refused.cpp", "not_a_font.psf.gz"};
+  refuse.folder = work;
+  const testing::ProgramRun refused = testing::run(refuse);
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("not_a_font.psf.gz: not a PSF font"), std::string::npos)
+      << refused.err;
   EXPECT_FALSE(fs::exists(work / "refused.cpp"));
 }
 

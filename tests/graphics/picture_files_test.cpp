@@ -24,6 +24,7 @@
 #include "graphics/raster.h"
 #include "graphics/svg_image.h"
 #include "support/image_decoders.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 #include "visibility/places.h"
 
@@ -62,17 +63,6 @@ pictures::MapFrame mapFrameOf(double shape) {
 
 bool sameColor(const Rgb& a, const Rgb& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
-
-// The output of a shell command; empty when it fails.
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t read = 0;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, read);
-  return pclose(pipe) == 0 ? out : std::string();
 }
 
 TEST(PngImage, DecodesBackToTheRasterisersPixelsWithThePalette) {
@@ -128,19 +118,17 @@ std::optional<testing::DecodedPng> drawnByRsvg(const Picture& picture, int width
   const std::filesystem::path svgPath = folder.path() / "picture.svg";
   const std::filesystem::path pngPath = folder.path() / "picture.png";
   if (!testing::writeBytes(svgPath, svg)) return std::nullopt;
-  if (commandOutput("rsvg-convert --width " + std::to_string(width) + " --height " +
-                    std::to_string(height) + " --output '" + pngPath.string() + "' '" +
-                    svgPath.string() + "' && echo done")
-          .empty()) {
-    return std::nullopt;
-  }
+  testing::Command convert;
+  convert.arguments = {"rsvg-convert",         "--width",  std::to_string(width), "--height",
+                       std::to_string(height), "--output", pngPath.string(),      svgPath.string()};
+  if (testing::run(convert).status != 0) return std::nullopt;
   std::optional<testing::DecodedPng> drawn = testing::decodePng(testing::readBytes(pngPath));
   if (drawn && (drawn->width != width || drawn->height != height)) return std::nullopt;
   return drawn;
 }
 
 bool rsvgMissing() {
-  return commandOutput("command -v rsvg-convert").empty();
+  return !testing::onPath("rsvg-convert");
 }
 
 // Pixels of the SVG's rendering that differ from the raster's, among those
@@ -327,7 +315,7 @@ TEST(SvgImage, RsvgDrawsTheMapsShadingAsTheRasterAtEachPlace) {
 // its cell of the label grid; the map's labels, and a label of characters
 // that XML escapes and of code page 437 bytes beyond ASCII.
 TEST(SvgImage, ParsesAsXmlWithTheLabelsAsText) {
-  if (commandOutput("command -v python3").empty()) GTEST_SKIP() << "python3 is not installed";
+  if (!testing::onPath("python3")) GTEST_SKIP() << "python3 is not installed";
   Picture marks;
   marks.drawText(30, 60, "a<b & c>d \xB3\xBA\x82", 15);
   const testing::WorkFolder folder("svg-text", testing::WorkFolder::Current::Stay);
@@ -343,9 +331,11 @@ TEST(SvgImage, ParsesAsXmlWithTheLabelsAsText) {
   for (const Picture& picture : {mapPicture(), marks}) {
     const std::filesystem::path svgPath = folder.path() / "picture.svg";
     ASSERT_TRUE(testing::writeBytes(svgPath, svgImage(picture, width, height)));
-    const std::string output =
-        commandOutput("python3 '" + (folder.path() / "texts.py").string() + "' '" +
-                      svgPath.string() + "'");
+    testing::Command texts;
+    texts.arguments = {"python3", (folder.path() / "texts.py").string(), svgPath.string()};
+    const testing::ProgramRun run = testing::run(texts);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string& output = run.out;
     ASSERT_FALSE(output.empty());
 
     std::string expected = "{http://www.w3.org/2000/svg}svg 1280 960 0 0 1280 960\n";

@@ -2,16 +2,13 @@
 // once on a pseudo-terminal, in a folder holding the canon; the list files it
 // writes are compared with the golden lists.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstring>
+#include <cstdio>
+#include <string>
 
 #include "lists/list_test_support.h"
+#include "support/program_run.h"
+#include "support/pseudo_terminal.h"
 
 namespace umbrarium::lists {
 namespace {
@@ -27,23 +24,11 @@ struct ProgramRun {
 
 // Runs the program in the current folder with `input` on its standard input.
 ProgramRun runPiped(const std::string& input) {
-  const std::filesystem::path inputFile = std::filesystem::current_path() / "input.txt";
-  {
-    std::ofstream out(inputFile, std::ios::binary);
-    out << input;
-  }
-  ProgramRun run;
-  const std::string command =
-      std::string("'") + UMBRARIUM_PROGRAM + "' < '" + inputFile.string() + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t count = 0;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, count);
-  const int status = pclose(pipe);
-  std::filesystem::remove(inputFile);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  testing::Command command = testing::theProgram();
+  command.input = input;
+  command.errorsIntoOutput = true;
+  const testing::ProgramRun run = testing::run(command);
+  return ProgramRun{run.signalNumber == 0 ? run.status : -1, run.out};
 }
 
 std::string golden(const char* path) {
@@ -102,55 +87,26 @@ TEST(EndToEndPiped, ListFileThatCannotBeCreatedStopsTheProgram) {
 TEST(EndToEndTerminal, OptionOneOnAPseudoTerminal) {
   WorkFolder folder;
   folder.copyProjectCanon();
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("TERM", "xterm", 1);
-    execl(UMBRARIUM_PROGRAM, UMBRARIUM_PROGRAM, static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  testing::PseudoTerminal terminal(folder.path(), "xterm");
+  ASSERT_TRUE(terminal.started());
+  // The main menu drawn, the terminal is in raw mode.
+  ASSERT_TRUE(terminal.waitForOutput("Choice"));
   // The list's name has a character that code page 437 does not hold (日).
   const std::string keys = "1\r2001\r2010\rU\rA\rY\rTTY\xE6\x97\xA5\r\r0\r";
-  std::size_t sent = 0;
-  std::string output;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  bool ended = false;
-  while (!ended && std::chrono::steady_clock::now() < deadline) {
-    pollfd fd{master, POLLIN, 0};
-    if (poll(&fd, 1, 100) > 0) {
-      char buffer[4096];
-      const ssize_t count = read(master, buffer, sizeof buffer);
-      if (count <= 0) {
-        ended = true;  // the program closed the terminal
-      } else {
-        output.append(buffer, static_cast<std::size_t>(count));
-      }
-    } else if (sent < keys.size() && output.find("Choice") != std::string::npos) {
-      // One key at a time (the bytes of one UTF-8 character together),
-      // whenever the program is quiet, once the main menu has been drawn
-      // (the terminal is then in raw mode).
-      std::size_t length = 1;
-      while (sent + length < keys.size() &&
-             (static_cast<unsigned char>(keys[sent + length]) & 0xC0) == 0x80) {
-        ++length;
-      }
-      if (write(master, keys.data() + sent, length) == static_cast<ssize_t>(length)) {
-        sent += length;
-      }
+  // One key at a time (the bytes of one UTF-8 character together), each
+  // read by the program before the next.
+  for (std::size_t sent = 0; sent < keys.size();) {
+    std::size_t length = 1;
+    while (sent + length < keys.size() &&
+           (static_cast<unsigned char>(keys[sent + length]) & 0xC0) == 0x80) {
+      ++length;
     }
+    ASSERT_TRUE(terminal.sendAndWaitUntilRead(keys.substr(sent, length)));
+    sent += length;
   }
-  int status = 0;
-  if (!ended) kill(child, SIGKILL);
-  waitpid(child, &status, 0);
-  close(master);
-  std::printf("%zu bytes of terminal output, %zu of %zu keys sent\n", output.size(), sent,
-              keys.size());
-  ASSERT_TRUE(ended) << "the program did not end";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(terminal.finish(), 0);
+  const std::string& output = terminal.output();
+  std::printf("%zu bytes of terminal output\n", output.size());
   EXPECT_EQ(folder.readFile("TTY\xE6\x97\xA5.TXT"),
             golden("tests/lists/golden/ALL-2001-2010-UT.TXT"));
   // The terminal front end draws the screen word by word with cursor moves.

@@ -142,16 +142,4 @@ inline std::string cp437(std::string_view text) {
   return result;
 }
 
-// Runs `command` through the shell and returns its standard output.
-inline std::string runCommand(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t count = 0;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-  pclose(pipe);
-  return output;
-}
-
 }  // namespace umbrarium::testing

@@ -4,18 +4,18 @@
 // page is clean roff that documents every option and output field; and the
 // package is one that lintian passes, with the project's version and licence.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace {
@@ -34,28 +34,23 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-struct CommandRun {
-  int status = -1;  // the exit status, or -1 when the command did not exit
-  std::string out;
-  std::string err;
-};
+using umbrarium::testing::ProgramRun;
 
-// `command` run by the shell in `folder`, its standard input `input`.
-CommandRun runIn(const fs::path& folder, const std::string& command,
-                 const std::string& input = "") {
-  std::ofstream(folder / ".input", std::ios::binary) << input;
-  const int status = std::system(
-      ("cd " + quoted(folder.string()) + " && " + command + " < .input > .out 2> .err").c_str());
-  CommandRun run;
-  run.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = readBytes(folder / ".out");
-  run.err = readBytes(folder / ".err");
-  for (const char* name : {".input", ".out", ".err"}) fs::remove(folder / name);
-  return run;
+// `arguments` run in `folder`, with `input` on standard input; past
+// `timeLimit` the test fails.
+ProgramRun runIn(const fs::path& folder, std::vector<std::string> arguments,
+                 const std::string& input = "",
+                 std::chrono::seconds timeLimit = std::chrono::seconds(300)) {
+  umbrarium::testing::Command command;
+  command.arguments = std::move(arguments);
+  command.folder = folder;
+  command.input = input;
+  command.timeLimit = timeLimit;
+  return umbrarium::testing::run(command);
 }
 
 bool haveCommand(const std::string& name) {
-  return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
+  return umbrarium::testing::onPath(name).has_value();
 }
 
 const char* const kCompletionFile = "share/bash-completion/completions/umbrarium";
@@ -72,7 +67,7 @@ std::string completions(const fs::path& folder, const fs::path& script,
   const std::string program = "source " + quoted(script.string()) + " && COMP_WORDS=(" + array +
                               ") && COMP_CWORD=" + std::to_string(words.size() - 1) +
                               " && _umbrarium; echo \"${COMPREPLY[*]}\"";
-  return runIn(folder, "bash -c " + quoted(program)).out;
+  return runIn(folder, {"bash", "-c", program}).out;
 }
 
 // The installed program `program` (under `prefix`), run from an empty
@@ -80,21 +75,21 @@ std::string completions(const fs::path& folder, const fs::path& script,
 // and the command line answers as documented.
 void checkInstalledProgram(const fs::path& prefix, const fs::path& program) {
   WorkFolder empty("umbrarium-empty", WorkFolder::Current::Stay);
-  const std::string run = quoted(program.string());
+  const std::string run = program.string();
 
-  const CommandRun list = runIn(empty.path(), run, "1\n2001\n2010\nU\nA\nY\nALL\n\n0\n");
+  const ProgramRun list = runIn(empty.path(), {run}, "1\n2001\n2010\nU\nA\nY\nALL\n\n0\n");
   EXPECT_EQ(list.status, 0) << list.out << list.err;
   EXPECT_EQ(list.err, "");
   EXPECT_EQ(readBytes(empty.path() / "ALL.TXT"),
             readBytes(kSource / "tests/lists/golden/ALL-2001-2010-UT.TXT"));
   EXPECT_FALSE(fs::exists(empty.path() / "TENEBRA.TXT"));
 
-  const CommandRun help = runIn(empty.path(), run + " --help");
+  const ProgramRun help = runIn(empty.path(), {run, "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: umbrarium [--canon FILE]", 0), 0u) << help.out;
   EXPECT_EQ(help.err, "");
 
-  const CommandRun version = runIn(empty.path(), run + " --version");
+  const ProgramRun version = runIn(empty.path(), {run, "--version"});
   EXPECT_EQ(version.status, 0);
   const fs::path canon = fs::canonical(prefix) / "share/umbrarium/TENEBRA.TXT";
   EXPECT_EQ(version.out, "umbrarium " UMBRARIUM_VERSION_TEXT
@@ -102,33 +97,32 @@ void checkInstalledProgram(const fs::path& prefix, const fs::path& program) {
                          "Ephemeris (JPL DE431), in " +
                              canon.string() + "\n");
 
-  const CommandRun missing = runIn(empty.path(), run + " --canon nowhere.txt", "0\n");
+  const ProgramRun missing = runIn(empty.path(), {run, "--canon", "nowhere.txt"}, "0\n");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "umbrarium: File not found: nowhere.txt in " +
                              fs::canonical(empty.path()).string() +
                              " (No such file or directory)\n");
 
-  const CommandRun unknown = runIn(empty.path(), run + " --colour");
+  const ProgramRun unknown = runIn(empty.path(), {run, "--colour"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err, "umbrarium: unknown option '--colour'\ntry 'umbrarium --help'\n");
 
   // A subcommand finds the installed canon too.
-  const CommandRun show = runIn(empty.path(), run + " show 2007-08-28 --format csv");
+  const ProgramRun show = runIn(empty.path(), {run, "show", "2007-08-28", "--format", "csv"});
   EXPECT_EQ(show.status, 0) << show.err;
   EXPECT_NE(show.out.find("\r\n2007-08-28,total,128,"), std::string::npos) << show.out;
 }
 
 // `cmake --install` of this build into `prefix`.
-CommandRun installInto(const fs::path& prefix) {
-  return runIn(prefix, quoted(CMAKE_COMMAND) + " --install " + quoted(kBuild.string()) +
-                           " --prefix " + quoted(prefix.string()));
+ProgramRun installInto(const fs::path& prefix) {
+  return runIn(prefix, {CMAKE_COMMAND, "--install", kBuild.string(), "--prefix", prefix.string()});
 }
 
 TEST(InstalledLayout, RunsFromAnyFolderWithItsOwnCanon) {
   WorkFolder prefix("umbrarium-prefix", WorkFolder::Current::Stay);
-  const CommandRun install = installInto(prefix.path());
+  const ProgramRun install = installInto(prefix.path());
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   for (const char* file :
        {"bin/umbrarium", "share/umbrarium/TENEBRA.TXT", "share/man/man1/umbrarium.1.gz",
@@ -141,13 +135,13 @@ TEST(InstalledLayout, RunsFromAnyFolderWithItsOwnCanon) {
 
 TEST(InstalledLayout, BashCompletesTheCommandLine) {
   WorkFolder prefix("umbrarium-prefix", WorkFolder::Current::Stay);
-  const CommandRun install = installInto(prefix.path());
+  const ProgramRun install = installInto(prefix.path());
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   const fs::path script = prefix.path() / kCompletionFile;
 
-  const CommandRun registered =
+  const ProgramRun registered =
       runIn(prefix.path(),
-            "bash -c " + quoted("source " + quoted(script.string()) + " && complete -p umbrarium"));
+            {"bash", "-c", "source " + quoted(script.string()) + " && complete -p umbrarium"});
   EXPECT_EQ(registered.out, "complete -F _umbrarium umbrarium\n") << registered.err;
 
   const struct {
@@ -178,9 +172,11 @@ TEST(InstalledLayout, BashCompletesTheCommandLine) {
 // The Debian package of this build, made by `cpack -G DEB` in `folder`;
 // empty (with the test failed) when none was made.
 fs::path buildPackage(const fs::path& folder) {
-  const CommandRun pack = runIn(folder, quoted(CPACK_COMMAND) + " -G DEB --config " +
-                                            quoted((kBuild / "CPackConfig.cmake").string()) +
-                                            " -B " + quoted(folder.string()));
+  // The package's build of the tree may take a while on a busy machine.
+  const ProgramRun pack = runIn(folder,
+                                {CPACK_COMMAND, "-G", "DEB", "--config",
+                                 (kBuild / "CPackConfig.cmake").string(), "-B", folder.string()},
+                                "", std::chrono::seconds(1200));
   EXPECT_EQ(pack.status, 0) << pack.out << pack.err;
   fs::path package;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -200,7 +196,7 @@ TEST(DebianPackage, UnpacksToAProgramThatFindsItsCanon) {
   EXPECT_EQ(package.filename().string().rfind("umbrarium_" UMBRARIUM_VERSION_TEXT "_", 0), 0u)
       << package;
 
-  const CommandRun contents = runIn(work.path(), "dpkg-deb -c " + quoted(package.string()));
+  const ProgramRun contents = runIn(work.path(), {"dpkg-deb", "-c", package.string()});
   for (const char* path :
        {"./usr/bin/umbrarium", "./usr/share/umbrarium/TENEBRA.TXT",
         "./usr/share/man/man1/umbrarium.1.gz", "./usr/share/doc/umbrarium/copyright",
@@ -209,8 +205,8 @@ TEST(DebianPackage, UnpacksToAProgramThatFindsItsCanon) {
     EXPECT_NE(contents.out.find(std::string(path) + "\n"), std::string::npos) << path << " not in\n"
                                                                               << contents.out;
   }
-  const CommandRun fields =
-      runIn(work.path(), "dpkg-deb -f " + quoted(package.string()) + " Package Maintainer Depends");
+  const ProgramRun fields =
+      runIn(work.path(), {"dpkg-deb", "-f", package.string(), "Package", "Maintainer", "Depends"});
   EXPECT_NE(fields.out.find("Package: umbrarium\n"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("Maintainer: Umbrarium maintainers <"), std::string::npos)
       << fields.out;
@@ -220,7 +216,7 @@ TEST(DebianPackage, UnpacksToAProgramThatFindsItsCanon) {
   EXPECT_NE(fields.out.find("zlib1g (>= "), std::string::npos) << fields.out;
 
   const fs::path root = work.path() / "root";
-  const CommandRun unpack = runIn(work.path(), "dpkg-deb -x " + quoted(package.string()) + " root");
+  const ProgramRun unpack = runIn(work.path(), {"dpkg-deb", "-x", package.string(), "root"});
   ASSERT_EQ(unpack.status, 0) << unpack.err;
   checkInstalledProgram(root / "usr", root / "usr/bin/umbrarium");
 }
@@ -235,8 +231,9 @@ TEST(DebianPackage, IsLintianClean) {
   WorkFolder work("umbrarium-lintian", WorkFolder::Current::Stay);
   const fs::path package = buildPackage(work.path());
   ASSERT_FALSE(package.empty());
-  const CommandRun lint =
-      runIn(work.path(), "lintian --fail-on error,warning " + quoted(package.string()));
+  const ProgramRun lint =
+      runIn(work.path(), {"lintian", "--fail-on", "error,warning", package.string()}, "",
+            std::chrono::seconds(900));
   std::istringstream lines(lint.out);
   int complaints = 0;
   for (std::string line; std::getline(lines, line);) {
@@ -295,14 +292,16 @@ TEST(RunCommand, BuildsAFreshTreeThenStartsSilently) {
     if (name.rfind("build", 0) == 0 || name == "run" || name == ".git") continue;
     fs::copy(entry.path(), tree / name, fs::copy_options::recursive);
   }
-  const std::string command = "bash " + quoted((tree / "scripts/run.sh").string()) + " --version";
+  // The first start builds the whole program: long on a busy machine.
+  const std::vector<std::string> command = {"bash", (tree / "scripts/run.sh").string(),
+                                            "--version"};
   const std::string version =
       "umbrarium " UMBRARIUM_VERSION_TEXT
       "\nCanon: 14459 eclipses from -1999 to 4000, computed with the Swiss Ephemeris (JPL DE431), "
       "in " +
       (fs::canonical(tree) / "run/TENEBRA.TXT").string() + "\n";
 
-  const CommandRun first = runIn(work.path(), command);
+  const ProgramRun first = runIn(work.path(), command, "", std::chrono::seconds(1500));
   ASSERT_EQ(first.status, 0) << first.out << first.err;
   EXPECT_EQ(first.out, version);
   EXPECT_NE(first.err.find("Configuring the build in build/release\n"), std::string::npos)
@@ -310,7 +309,7 @@ TEST(RunCommand, BuildsAFreshTreeThenStartsSilently) {
   EXPECT_NE(first.err.find("Building the program in build/release"), std::string::npos)
       << first.err;
 
-  const CommandRun second = runIn(work.path(), command);
+  const ProgramRun second = runIn(work.path(), command, "", std::chrono::seconds(600));
   EXPECT_EQ(second.status, 0);
   EXPECT_EQ(second.out, version);
   EXPECT_EQ(second.err, "");
@@ -319,9 +318,8 @@ TEST(RunCommand, BuildsAFreshTreeThenStartsSilently) {
 TEST(ManualPage, IsCleanRoff) {
   if (!haveCommand("groff")) GTEST_SKIP() << "groff is not installed (scripts/deps.sh)";
   WorkFolder work("umbrarium-man", WorkFolder::Current::Stay);
-  const CommandRun lint =
-      runIn(work.path(),
-            "groff -man -Tutf8 -ww -z " + quoted((kBuild / "packaging/umbrarium.1").string()));
+  const ProgramRun lint = runIn(work.path(), {"groff", "-man", "-Tutf8", "-ww", "-z",
+                                              (kBuild / "packaging/umbrarium.1").string()});
   EXPECT_EQ(lint.status, 0);
   EXPECT_EQ(lint.err, "");
   // Every option of --help and of the subcommands' help is documented.
@@ -340,12 +338,16 @@ TEST(ManualPage, IsCleanRoff) {
 // those of `list` and `saros`) has its entry in OUTPUT FIELDS.
 TEST(ManualPage, DocumentsEveryOutputField) {
   WorkFolder work("umbrarium-fields", WorkFolder::Current::Stay);
-  const std::string program = quoted((kBuild / "src/umbrarium").string()) + " --canon " +
-                              quoted((kSource / "data/TENEBRA.TXT").string());
+  const std::vector<std::string> program = {(kBuild / "src/umbrarium").string(), "--canon",
+                                            (kSource / "data/TENEBRA.TXT").string()};
+  const auto answer = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), program.begin(), program.end());
+    return runIn(work.path(), arguments).out;
+  };
   // 2029-12-20 is seen in part from Tokyo: it has every member.
-  const std::string showJson = runIn(work.path(), program + " show 2007-08-28 --format json").out;
+  const std::string showJson = answer({"show", "2007-08-28", "--format", "json"});
   const std::string visibleJson =
-      runIn(work.path(), program + " visible 2029 --place 39 --umbral --format json").out;
+      answer({"visible", "2029", "--place", "39", "--umbral", "--format", "json"});
   std::set<std::string> members;
   const std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& value) {
     if (value.is_object()) {

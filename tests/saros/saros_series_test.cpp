@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "canon/canon_file.h"
 #include "numbers/number_text.h"
 #include "saros/saros_test_support.h"
+#include "support/program_run.h"
 
 namespace umbrarium::saros {
 namespace {
@@ -408,13 +407,12 @@ TEST_F(SarosOption, WholeProgramPiped) {
   std::string keys = "4\nY\nPIPE\n40\n999\n5\n";
   for (int page = 0; page < 8; ++page) keys += "\n";
   keys += "0\n";
-  {
-    std::ofstream answers(folder_.path() / "answers.txt", std::ios::binary);
-    answers << keys;
-  }
-  const std::string command =
-      std::string("'") + UMBRARIUM_PROGRAM + "' < answers.txt > screen.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  testing::Command command = testing::theProgram();
+  command.folder = folder_.path();
+  command.input = keys;
+  command.errorsIntoOutput = true;
+  const testing::ProgramRun run = testing::run(command);
+  ASSERT_EQ(run.status, 0);
 
   std::string expected = std::string(25, ' ') + "Saros No. 40    (12 eclipses)\r\n\r\n";
   expected += fourColumnRow(1002, {1, 4, 7, 10}) + "\r\n";
@@ -422,7 +420,7 @@ TEST_F(SarosOption, WholeProgramPiped) {
   expected += fourColumnRow(1002, {3, 6, 9, 12}) + "\r\n";
   EXPECT_EQ(folder_.readFile("PIPE.TXT"), expected);
 
-  const std::string screen = folder_.readFile("screen.txt");
+  const std::string& screen = run.out;
   const std::size_t lastPrompt = screen.find("Press 'Enter' to return to main menu");
   ASSERT_NE(lastPrompt, std::string::npos) << screen;
   EXPECT_NE(screen.find("0 - Stop (exit program)", lastPrompt), std::string::npos);

@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +21,7 @@
 #include "generator/generate.h"
 #include "generator/geometry.h"
 #include "generator/search.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace umbrarium::generator {
@@ -86,9 +86,10 @@ TEST(CanonRegeneration, TheProgramWritesTheCommittedBytes) {
                                             umbrarium::testing::WorkFolder::Current::Stay);
   const std::filesystem::path& folder = work.path();
   const std::string output = (folder / "TENEBRA.TXT").string();
-  const std::string command =
-      std::string(TENEBRA_GENERATOR) + " --from 2006 --to 2008 --output " + output + " 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  umbrarium::testing::Command generate;
+  generate.arguments = {TENEBRA_GENERATOR, "--from", "2006", "--to", "2008", "--output", output};
+  const umbrarium::testing::ProgramRun run = umbrarium::testing::run(generate);
+  ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(readBytes(output), canonFileText(committedLinesOfYears(2006, 2008)));
 }
 
@@ -193,14 +194,12 @@ TEST(GeneratorWithoutEphemeris, TheGeneratorRefusesToRun) {
 
   // The program: a message and a non-zero exit status, and no file written.
   const std::string output = (folder / "TENEBRA.TXT").string();
-  const std::string messages = (folder / "messages.txt").string();
-  const std::string command = std::string(TENEBRA_GENERATOR) + " --ephemeris " +
-                              (folder / "absent").string() + " --output " + output + " 2>" +
-                              messages;
-  const int status = std::system(command.c_str());
-  EXPECT_NE(status, 0);
-  EXPECT_NE(readBytes(messages).find("no Swiss Ephemeris files"), std::string::npos)
-      << readBytes(messages);
+  umbrarium::testing::Command generate;
+  generate.arguments = {TENEBRA_GENERATOR, "--ephemeris", (folder / "absent").string(), "--output",
+                        output};
+  const umbrarium::testing::ProgramRun run = umbrarium::testing::run(generate);
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find("no Swiss Ephemeris files"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(output));
 }
 
