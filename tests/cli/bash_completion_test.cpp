@@ -4,14 +4,13 @@
 #include "cli/bash_completion.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/subcommand_table.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace umbrarium::cli {
@@ -25,17 +24,16 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-// What a shell command prints on standard output, in `folder`.
-std::string outputOf(const fs::path& folder, const std::string& command) {
-  const std::string line = "cd " + quoted(folder.string()) + " && " + command + " 2>&1";
-  FILE* pipe = ::popen(line.c_str(), "r");
-  if (pipe == nullptr) return "popen failed";
-  std::string out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    out += "(status " + std::to_string(status) + ")";
+// What a bash without its start-up files prints for `script`, in `folder`
+// (its errors too), and its status when that is not 0.
+std::string outputOf(const fs::path& folder, const std::string& script) {
+  testing::Command command;
+  command.arguments = {"bash", "--norc", "--noprofile", "-c", script};
+  command.folder = folder;
+  command.errorsIntoOutput = true;
+  const testing::ProgramRun run = testing::run(command);
+  std::string out = run.out;
+  if (run.status != 0) out += "(status " + std::to_string(run.status) + ")";
   return out;
 }
 
@@ -56,7 +54,7 @@ class BashCompletionTest : public ::testing::Test {
     const std::string program = "source " + quoted(script_.string()) + " && COMP_WORDS=(" + array +
                                 ") && COMP_CWORD=" + std::to_string(words.size() - 1) +
                                 " && { _umbrarium; printf '%s\\n' \"${COMPREPLY[@]}\"; }";
-    std::string out = outputOf(folder_.path(), "bash --norc --noprofile -c " + quoted(program));
+    std::string out = outputOf(folder_.path(), program);
     return out == "\n" ? "" : out;  // printf prints one empty line for no word
   }
 
@@ -73,8 +71,7 @@ std::string lines(const std::vector<std::string>& words) {
 
 TEST_F(BashCompletionTest, RegistersItselfForTheProgram) {
   EXPECT_EQ(outputOf(folder_.path(),
-                     "bash --norc --noprofile -c " + quoted("source " + quoted(script_.string()) +
-                                                            " && complete -p umbrarium")),
+                     "source " + quoted(script_.string()) + " && complete -p umbrarium"),
             "complete -F _umbrarium umbrarium\n");
 }
 
