@@ -1,6 +1,5 @@
 #include "cli/time_text.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -15,7 +14,6 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// `value` (0 or more) in at least `width` digits, zeros in front.
 // `value` (0 or more) in at least `width` digits, zeros in front, written
 // at `out`; returns the end.
 char* writeDigits(char* out, long value, int width) {
@@ -30,16 +28,10 @@ char* writeDigits(char* out, long value, int width) {
   return out;
 }
 
+// The same, on the end of `text`.
 void appendDigits(std::string& text, long value, int width) {
   char digits[24];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0 && count < 24);
-  while (count < width && count < 24) digits[count++] = '0';
-  std::reverse(digits, digits + count);
-  text.append(digits, static_cast<std::size_t>(count));
+  text.append(digits, writeDigits(digits, value, width));
 }
 
 // The calendar date of the Julian Day at noon of that civil day.
