@@ -48,8 +48,13 @@ class Clockface {
   }
   // "2025-09-08T03:11:48+09:00", "2025-09-07T18:11:48Z", "2025-09-07T18:13:03".
   std::string iso(const sky::EclipseTime& time) const {
-    if (!local()) return isoInstant(julianDay(time), inUniversalTime());
-    return isoInstantWithOffset(julianDay(time), offsetMinutes(time));
+    IsoBuffer buffer;
+    return std::string(iso(time, buffer));
+  }
+  // The same in `buffer`.
+  std::string_view iso(const sky::EclipseTime& time, IsoBuffer& buffer) const {
+    if (!local()) return isoInstantText(julianDay(time), inUniversalTime(), buffer);
+    return isoInstantWithOffsetText(julianDay(time), offsetMinutes(time), buffer);
   }
   // The Julian Day whose date and time of day are those on the clock.
   double shown(const sky::EclipseTime& time) const {

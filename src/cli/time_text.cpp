@@ -80,11 +80,9 @@ CivilInstant civilInstantOfJulianDay(double julianDay) {
   return instant;
 }
 
-std::string isoInstant(double julianDay, bool universal) {
+std::string_view isoInstantText(double julianDay, bool universal, IsoBuffer& buffer) {
   const CivilInstant instant = civilInstantOfJulianDay(julianDay);
-  // Written in a buffer of its own: the text of a time is most of a report.
-  char text[48];
-  char* end = text;
+  char* end = buffer.data();
   if (instant.date.year < 0) *end++ = '-';
   end = writeDigits(end, std::labs(instant.date.year), 4);
   *end++ = '-';
@@ -98,20 +96,30 @@ std::string isoInstant(double julianDay, bool universal) {
   *end++ = ':';
   end = writeDigits(end, instant.second, 2);
   if (universal) *end++ = 'Z';
-  std::string result;
-  result.reserve(32);  // room for an offset too
-  result.append(text, end);
-  return result;
+  return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
+}
+
+std::string_view isoInstantWithOffsetText(double julianDayUniversal, int offsetMinutes,
+                                          IsoBuffer& buffer) {
+  const std::size_t size =
+      isoInstantText(julianDayUniversal + offsetMinutes / 1440.0, false, buffer).size();
+  char* end = buffer.data() + size;
+  *end++ = offsetMinutes < 0 ? '-' : '+';
+  const int magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+  end = writeDigits(end, magnitude / 60, 2);
+  *end++ = ':';
+  end = writeDigits(end, magnitude % 60, 2);
+  return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
+}
+
+std::string isoInstant(double julianDay, bool universal) {
+  IsoBuffer buffer;
+  return std::string(isoInstantText(julianDay, universal, buffer));
 }
 
 std::string isoInstantWithOffset(double julianDayUniversal, int offsetMinutes) {
-  std::string text = isoInstant(julianDayUniversal + offsetMinutes / 1440.0, false);
-  text += offsetMinutes < 0 ? '-' : '+';
-  const int magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
-  appendDigits(text, magnitude / 60, 2);
-  text += ':';
-  appendDigits(text, magnitude % 60, 2);
-  return text;
+  IsoBuffer buffer;
+  return std::string(isoInstantWithOffsetText(julianDayUniversal, offsetMinutes, buffer));
 }
 
 std::string hoursMinutesText(double julianDay) {

@@ -3,6 +3,7 @@
 // numbering: 2007-08-28, -0500-05-15, 2007-08-28T10:37:21Z.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,12 @@ std::string isoInstant(double julianDay, bool universal);
 // "2025-09-08T03:11:48+09:00": the local date and time of an instant of UT
 // on a clock `offsetMinutes` ahead of UT, with that offset.
 std::string isoInstantWithOffset(double julianDayUniversal, int offsetMinutes);
+
+// The same texts written in a buffer, for the writers of long lists.
+using IsoBuffer = std::array<char, 48>;
+std::string_view isoInstantText(double julianDay, bool universal, IsoBuffer& buffer);
+std::string_view isoInstantWithOffsetText(double julianDayUniversal, int offsetMinutes,
+                                          IsoBuffer& buffer);
 // "10:37": the time of day to the nearest minute, halves to even.
 std::string hoursMinutesText(double julianDay);
 

@@ -4,11 +4,13 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 
 #include "cli/calendar_file.h"
 #include "cli/clockface.h"
@@ -67,8 +69,28 @@ constexpr int kCoordinateDecimals = 4;
 // ---- JSON ----
 
 // The writers of JSON into RapidJSON's own buffer: one line an eclipse, or
-// an object with two blanks a level for `show`.
-using CompactJson = rapidjson::Writer<rapidjson::StringBuffer>;
+// an object with two blanks a level for `show`. The line's writer copies
+// what is JSON already (a number's text, a name of the program's own) in one
+// piece, where RapidJSON's RawValue would go through it a character at a
+// time; the writer's own Prefix and EndValue keep its commas and colons.
+class CompactJson : public rapidjson::Writer<rapidjson::StringBuffer> {
+ public:
+  explicit CompactJson(rapidjson::StringBuffer& buffer) : Writer(buffer) {}
+
+  void verbatim(std::string_view text, rapidjson::Type type) {
+    Prefix(type);
+    std::memcpy(os_->Push(text.size()), text.data(), text.size());
+    EndValue(true);
+  }
+  void quoted(std::string_view text) {
+    Prefix(rapidjson::kStringType);
+    char* out = os_->Push(text.size() + 2);
+    out[0] = '"';
+    std::memcpy(out + 1, text.data(), text.size());
+    out[text.size() + 1] = '"';
+    EndValue(true);
+  }
+};
 using IndentedJson = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 
@@ -81,6 +103,10 @@ void string(Json& json, std::string_view text) {
 // name from its tables), written as it is.
 template <typename Json>
 void plainString(Json& json, std::string_view text) {
+  if constexpr (std::is_same_v<Json, CompactJson>) {
+    json.quoted(text);
+    return;
+  }
   std::array<char, 64> quoted;
   if (text.size() + 2 > quoted.size()) {
     string(json, text);
@@ -105,8 +131,12 @@ template <typename Json>
 void number(Json& json, double value, int decimals) {
   JsonNumberBuffer buffer;
   const std::string_view text = jsonNumberText(value, decimals, buffer);
-  json.RawValue(text.data(), text.size(),
-                text == "null" ? rapidjson::kNullType : rapidjson::kNumberType);
+  const rapidjson::Type type = text == "null" ? rapidjson::kNullType : rapidjson::kNumberType;
+  if constexpr (std::is_same_v<Json, CompactJson>) {
+    json.verbatim(text, type);
+  } else {
+    json.RawValue(text.data(), text.size(), type);
+  }
 }
 
 template <typename Json>
@@ -114,7 +144,8 @@ void instantJson(Json& json, const Clockface& face, const EclipseInstant& instan
                  ReportKind kind) {
   json.StartObject();
   key(json, "time");
-  plainString(json, face.iso(instant.time));
+  IsoBuffer time;
+  plainString(json, face.iso(instant.time, time));
   key(json, "jd");
   number(json, face.julianDay(instant.time), kJulianDayDecimals);
   key(json, "position_angle");
@@ -153,6 +184,7 @@ void placeJson(Json& json, const PlaceNote& place, const LocalClock& clock) {
 template <typename Json>
 void visibleJson(Json& json, const EclipseReport& report, const Clockface& face,
                  const ReportHeading& heading) {
+  IsoBuffer time;
   key(json, "verdict");
   plainString(json, sky::verdictName(*report.verdict));
   if (!report.horizonCrossings.empty()) {
@@ -162,7 +194,7 @@ void visibleJson(Json& json, const EclipseReport& report, const Clockface& face,
     key(json, "event");
     plainString(json, crossing.rises ? "rise" : "set");
     key(json, "time");
-    plainString(json, face.iso(crossing.time));
+    plainString(json, face.iso(crossing.time, time));
     key(json, "jd");
     number(json, face.julianDay(crossing.time), kJulianDayDecimals);
     json.EndObject();
@@ -171,9 +203,9 @@ void visibleJson(Json& json, const EclipseReport& report, const Clockface& face,
     key(json, "seen");
     json.StartObject();
     key(json, "from");
-    plainString(json, face.iso(report.seen->first));
+    plainString(json, face.iso(report.seen->first, time));
     key(json, "until");
-    plainString(json, face.iso(report.seen->last));
+    plainString(json, face.iso(report.seen->last, time));
     json.EndObject();
   }
   if (report.sunAltitude) {
@@ -351,7 +383,8 @@ void appendCsvRow(std::string& line, const EclipseReport& report, ReportKind kin
       for (int i = 0; i < fields; ++i) row.empty();
       continue;
     }
-    row.text(face.iso(instant->time));
+    IsoBuffer time;
+    row.text(face.iso(instant->time, time));
     row.number(face.julianDay(instant->time), kJulianDayDecimals);
     row.number(instant->positionAngle, kAngleDecimals);
     if (kind != ReportKind::Visible) continue;
