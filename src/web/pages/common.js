@@ -1,0 +1,219 @@
+// What every page shares: reading the API, the remembered place, and the
+// dates and times of the API's ISO strings as the pages show them.
+
+// The API's answer as JSON; an answer other than 200 throws an Error that
+// carries the server's message and the status.
+export async function fetchJSON(url) {
+  const response = await fetch(url, { headers: { Accept: "application/json" } });
+  let body = null;
+  try {
+    body = await response.json();
+  } catch {
+    body = null;
+  }
+  if (!response.ok) {
+    const error = new Error((body && body.error) || `${response.status} ${response.statusText}`);
+    error.status = response.status;
+    throw error;
+  }
+  return body;
+}
+
+// A URL of the API with its query; empty and absent values are left out.
+export function apiURL(path, query = {}) {
+  const params = new URLSearchParams();
+  for (const [name, value] of Object.entries(query)) {
+    if (value !== undefined && value !== null && value !== "") params.set(name, String(value));
+  }
+  const text = params.toString();
+  return text ? `${path}?${text}` : path;
+}
+
+// ---- The place the user chose, kept in the browser ----
+
+const placeKey = "umbrarium.place";
+
+// A city of /api/places as the pages keep it: the name the API is asked with
+// (`query`), and what is shown of it.
+export function placeFromCity(city, bareNameIsThisCity) {
+  const parts = bareNameIsThisCity ? [city.name] : [city.name, city.division, city.country];
+  return {
+    query: parts.filter(Boolean).join(", "),
+    name: city.name,
+    division: city.division || "",
+    country: city.country || "",
+    zone: city.zone || "",
+  };
+}
+
+export function placeLabel(place) {
+  return [place.name, place.division !== place.name ? place.division : "", place.country]
+    .filter(Boolean)
+    .join(", ");
+}
+
+export function storedPlace() {
+  try {
+    const place = JSON.parse(localStorage.getItem(placeKey) || "null");
+    return place && typeof place.query === "string" && place.query ? place : null;
+  } catch {
+    return null;
+  }
+}
+
+export function storePlace(place) {
+  try {
+    localStorage.setItem(placeKey, JSON.stringify(place));
+  } catch {
+    // A browser that keeps nothing (private mode, storage off) still works
+    // for this visit.
+  }
+}
+
+// The most populous city of the browser's own time zone, or null.
+export async function placeOfBrowserZone() {
+  let zone = "";
+  try {
+    zone = Intl.DateTimeFormat().resolvedOptions().timeZone || "";
+  } catch {
+    zone = "";
+  }
+  if (!zone.includes("/") || zone.startsWith("Etc/")) return null;
+  try {
+    const cities = await fetchJSON(apiURL("/api/places", { zone, n: 1 }));
+    return cities.length ? placeFromCity(cities[0], true) : null;
+  } catch {
+    return null;
+  }
+}
+
+// ---- Dates and times ----
+
+export const monthNames = [
+  "January", "February", "March", "April", "May", "June",
+  "July", "August", "September", "October", "November", "December",
+];
+
+// The parts of an ISO 8601 time as the API writes it ("2025-09-08T03:11:43+09:00",
+// "-0382-12-23T20:15:00Z"), read as written: the date is the program's calendar
+// (Julian before 1582), so no Date object is made of it.
+export function timeParts(iso) {
+  const match = /^([+-]?\d{4,6})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)(Z|[+-]\d\d:\d\d)$/.exec(iso || "");
+  if (!match) return null;
+  return {
+    year: Number(match[1]),
+    month: Number(match[2]),
+    day: Number(match[3]),
+    hour: Number(match[4]),
+    minute: Number(match[5]),
+    second: Number(match[6]),
+    offset: match[7] === "Z" ? "UTC" : `UTC${match[7]}`,
+    date: `${match[1]}-${match[2]}-${match[3]}`,
+  };
+}
+
+const two = (n) => String(n).padStart(2, "0");
+
+// "03:12": the time of day rounded to the minute (23:59:30 shows 00:00).
+export function clockMinutes(iso) {
+  const t = timeParts(iso);
+  if (!t) return "";
+  let minutes = t.hour * 60 + t.minute + (t.second >= 30 ? 1 : 0);
+  minutes %= 24 * 60;
+  return `${two(Math.floor(minutes / 60))}:${two(minutes % 60)}`;
+}
+
+// "03:11:43": the time of day as written.
+export function clockSeconds(iso) {
+  const t = timeParts(iso);
+  return t ? `${two(t.hour)}:${two(t.minute)}:${two(t.second)}` : "";
+}
+
+// "7 September 2025" for a date "2025-09-07" or an ISO time; years astronomical.
+export function longDate(isoOrDate) {
+  const match = /^([+-]?\d{4,6})-(\d\d)-(\d\d)/.exec(isoOrDate || "");
+  if (!match) return isoOrDate || "";
+  return `${Number(match[3])} ${monthNames[Number(match[2]) - 1]} ${Number(match[1])}`;
+}
+
+// The weekday of a Gregorian date (from 1582-10-15 on), or "".
+export function weekday(isoOrDate) {
+  const match = /^(\d{4})-(\d\d)-(\d\d)/.exec(isoOrDate || "");
+  if (!match || match[0] < "1582-10-15") return "";
+  const date = new Date(Date.UTC(Number(match[1]), Number(match[2]) - 1, Number(match[3])));
+  return ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"][
+    date.getUTCDay()
+  ];
+}
+
+// The year of a date "2025-09-07" or "-0382-12-23".
+export function yearOf(date) {
+  return Number(/^([+-]?\d+)-/.exec(date)[1]);
+}
+
+// ---- Eclipses ----
+
+export const instantNames = {
+  p1: "Penumbra first touched (P1)",
+  u1: "Partial phase begins (U1)",
+  u2: "Total phase begins (U2)",
+  max: "Maximum",
+  u3: "Total phase ends (U3)",
+  u4: "Partial phase ends (U4)",
+  p4: "Penumbra left (P4)",
+};
+export const instantOrder = ["p1", "u1", "u2", "max", "u3", "u4", "p4"];
+
+export function kindName(kind) {
+  return { total: "Total", partial: "Partial", penumbral: "Penumbral" }[kind] || kind;
+}
+
+// The eclipse's own magnitude: the umbral one, or the penumbral one for a
+// penumbral eclipse.
+export function magnitudeText(eclipse) {
+  return eclipse.kind === "penumbral"
+    ? `${eclipse.magnitude_penumbral.toFixed(3)} (penumbral)`
+    : eclipse.magnitude_umbral.toFixed(3);
+}
+
+export function verdictText(verdict) {
+  return (
+    {
+      whole: "Seen whole",
+      part: "Seen in part",
+      none: "Not seen",
+    }[verdict] || verdict
+  );
+}
+
+export function degrees(value, digits = 0) {
+  return `${value.toFixed(digits)}°`;
+}
+
+export function eclipsePath(date, place) {
+  return apiURL(`/eclipse/${date}`, { place: place ? place.query : "" });
+}
+
+// ---- The document ----
+
+// An element with its text and attributes (no markup is ever parsed).
+export function element(tag, attributes = {}, ...children) {
+  const node = document.createElement(tag);
+  for (const [name, value] of Object.entries(attributes)) {
+    if (value === undefined || value === null || value === false) continue;
+    if (name === "class") node.className = value;
+    else node.setAttribute(name, value === true ? "" : String(value));
+  }
+  for (const child of children.flat()) {
+    if (child === null || child === undefined || child === false) continue;
+    node.append(child instanceof Node ? child : String(child));
+  }
+  return node;
+}
+
+// Replaces the status line's text; `isError` gives it the look of an error.
+export function showStatus(node, text, isError = false) {
+  node.textContent = text;
+  node.classList.toggle("error", isError);
+  node.hidden = !text;
+}

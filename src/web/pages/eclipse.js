@@ -1,0 +1,227 @@
+// The page of one eclipse: /eclipse/DATE?place=NAME.
+import {
+  apiURL,
+  clockSeconds,
+  degrees,
+  element,
+  eclipsePath,
+  fetchJSON,
+  instantNames,
+  instantOrder,
+  kindName,
+  longDate,
+  placeLabel,
+  showStatus,
+  storePlace,
+  storedPlace,
+  timeParts,
+  verdictText,
+  yearOf,
+} from "./common.js";
+import { attachPlacePicker } from "./place-picker.js";
+import { compassWords } from "./sky-words.js";
+import { startAnimation } from "./shadow-animation.js";
+
+const firstYear = -1999;
+const lastYear = 4000;
+
+const date = decodeURIComponent(location.pathname.replace(/^\/eclipse\//, ""));
+const status = document.getElementById("status");
+const content = document.getElementById("content");
+let animation = null;
+
+// The place of the page's address, else the one the user chose before.
+function placeOfAddress() {
+  const query = new URLSearchParams(location.search).get("place");
+  if (query) return { query, name: query.split(",")[0], division: "", country: "", zone: "" };
+  return storedPlace();
+}
+
+// The eclipse of `date` seen from `place`, with the Moon's altitude at each
+// instant. The canon's years are those of its own dates, which can differ from
+// the UT date at a year's end: the neighbouring years are looked at then.
+async function visibleFrom(place) {
+  const year = yearOf(date);
+  const find = (eclipses) => eclipses.find((eclipse) => eclipse.date === date) || null;
+  const ask = (from, to) =>
+    fetchJSON(apiURL("/api/visible", { from, to, place: place.query, all: 1 }));
+  const found = find(await ask(year, year));
+  if (found) return found;
+  return find(await ask(Math.max(firstYear, year - 1), Math.min(lastYear, year + 1)));
+}
+
+function summaryItem(term, ...description) {
+  return element("div", {}, element("dt", {}, term), element("dd", {}, ...description));
+}
+
+async function sarosLinks(eclipse, place) {
+  const links = element("span", { class: "saros-links" });
+  try {
+    const members = await fetchJSON(`/api/saros/${eclipse.saros}`);
+    const index = members.findIndex((member) => member.date === eclipse.date);
+    if (index < 0) return links;
+    links.append(`member ${index + 1} of ${members.length}`);
+    if (index > 0) {
+      const previous = members[index - 1].date;
+      links.append(
+        element("a", { href: eclipsePath(previous, place), rel: "prev" }, `← ${longDate(previous)}`),
+      );
+    }
+    if (index + 1 < members.length) {
+      const next = members[index + 1].date;
+      links.append(element("a", { href: eclipsePath(next, place), rel: "next" }, `${longDate(next)} →`));
+    }
+  } catch {
+    // The series' members are a help, not the page: without them the
+    // Saros number still links to its series.
+  }
+  return links;
+}
+
+async function showSummary(eclipse, seen, place) {
+  const items = [
+    summaryItem("Kind", kindName(eclipse.kind)),
+    summaryItem("Magnitude in the umbra", eclipse.magnitude_umbral.toFixed(4)),
+    summaryItem("Magnitude in the penumbra", eclipse.magnitude_penumbral.toFixed(4)),
+    summaryItem("Delta T (TT − UT)", `${eclipse.delta_t.toFixed(1)} s`),
+    summaryItem(
+      "Saros",
+      element("a", { href: `/saros/${eclipse.saros}` }, `Saros ${eclipse.saros}`),
+      " ",
+      await sarosLinks(eclipse, place),
+    ),
+    summaryItem(
+      "Moon at the zenith at the maximum",
+      `${Math.abs(eclipse.sublunar.lat).toFixed(2)}° ${eclipse.sublunar.lat < 0 ? "S" : "N"}, ` +
+        `${Math.abs(eclipse.sublunar.lon).toFixed(2)}° ${eclipse.sublunar.lon < 0 ? "W" : "E"}`,
+    ),
+  ];
+  if (seen) {
+    items.unshift(
+      summaryItem(
+        `From ${seen.place.name}`,
+        element("span", { class: `verdict-${seen.verdict}` }, verdictText(seen.verdict)),
+        seen.rise_set
+          ? ` (the Moon ${seen.rise_set.event === "rise" ? "rises" : "sets"} at ${clockSeconds(
+              seen.rise_set.time,
+            ).slice(0, 5)})`
+          : "",
+      ),
+    );
+  }
+  document.getElementById("summary").replaceChildren(...items);
+}
+
+// A time of day, with its date below it when that is not the eclipse's date.
+function timeCell(iso) {
+  const parts = timeParts(iso);
+  return element(
+    "td",
+    { class: "nowrap" },
+    element("time", { datetime: iso }, clockSeconds(iso)),
+    parts.date !== date ? element("span", { class: "cell-date" }, longDate(parts.date)) : null,
+  );
+}
+
+function showContacts(eclipse, seen) {
+  const head = document.getElementById("contacts-head");
+  const columns = ["Instant", "Universal Time"];
+  if (seen) {
+    const zone = timeParts(seen.max.time).offset;
+    columns.push(`${seen.place.name} (${zone})`, "Moon's altitude", "Direction");
+  }
+  columns.push("Position angle");
+  head.replaceChildren(...columns.map((name) => element("th", { scope: "col" }, name)));
+  const rows = instantOrder
+    .filter((name) => eclipse[name])
+    .map((name) => {
+      const instant = eclipse[name];
+      const local = seen && seen[name];
+      const cells = [element("th", { scope: "row" }, instantNames[name]), timeCell(instant.time)];
+      if (seen) {
+        cells.push(
+          timeCell(local.time),
+          element(
+            "td",
+            { class: local.altitude < 0 ? "below-horizon nowrap" : "nowrap" },
+            degrees(local.altitude, 1),
+          ),
+          element(
+            "td",
+            { class: "nowrap" },
+            element("abbr", { title: compassWords(local.compass) }, local.compass),
+            ` ${degrees(local.azimuth)}`,
+          ),
+        );
+      }
+      cells.push(element("td", { class: "nowrap" }, degrees(instant.position_angle, 1)));
+      return element("tr", {}, cells);
+    });
+  document.querySelector("#contacts tbody").replaceChildren(...rows);
+}
+
+function showPictures(eclipse, place) {
+  const map = document.getElementById("map");
+  map.src = apiURL(`/api/map/${date}.svg`, { place: place ? place.query : "", size: "960x540" });
+  map.alt = `World map of the eclipse of ${longDate(date)}: where the Moon is up during it${
+    place ? `, with ${place.name} marked` : ""
+  }.`;
+  const drawing = document.getElementById("drawing");
+  drawing.src = `/api/draw/${date}.svg?size=640x480`;
+  drawing.alt = `Drawing of the ${eclipse.kind} eclipse of ${longDate(date)}: the Moon's path through the Earth's shadow.`;
+}
+
+// Shows the eclipse, in UT and, with a place, on the place's clock.
+async function showEclipse(place) {
+  showStatus(status, "Reading the eclipse…");
+  let eclipse;
+  try {
+    eclipse = await fetchJSON(`/api/show/${encodeURIComponent(date)}`);
+  } catch (error) {
+    content.hidden = true;
+    showStatus(status, error.message, true);
+    const nearest = /nearest is (-?\d{4}-\d\d-\d\d)/.exec(error.message);
+    if (nearest) {
+      status.append(" ", element("a", { href: eclipsePath(nearest[1], place) }, `See ${longDate(nearest[1])}.`));
+    }
+    return;
+  }
+  let seen = null;
+  if (place) {
+    try {
+      seen = await visibleFrom(place);
+    } catch (error) {
+      showStatus(status, error.message, true);
+      place = null;
+    }
+  }
+  const title = `${kindName(eclipse.kind)} lunar eclipse of ${longDate(date)}`;
+  document.getElementById("title").textContent = title;
+  document.title = `${title} · Umbrarium`;
+  await showSummary(eclipse, seen, place);
+  showContacts(eclipse, seen);
+  showPictures(eclipse, place);
+  content.hidden = false;
+  if (!status.classList.contains("error")) {
+    showStatus(status, seen ? `Times in UT and in ${placeLabel(place)}'s own clock.` : "Times in UT.");
+  }
+  const track = await fetchJSON(
+    apiURL(`/api/track/${encodeURIComponent(date)}`, { place: place ? place.query : "" }),
+  );
+  if (animation) animation.stop();
+  animation = startAnimation(track, eclipse.max.time);
+}
+
+const picker = attachPlacePicker(document.getElementById("place-form"), (place) => {
+  storePlace(place);
+  const address = eclipsePath(date, place);
+  history.replaceState(null, "", address);
+  showEclipse(place);
+});
+
+const place = placeOfAddress();
+if (place) {
+  picker.setValue(place.query);
+  history.replaceState(null, "", eclipsePath(date, place));
+}
+showEclipse(place).catch((error) => showStatus(status, error.message, true));

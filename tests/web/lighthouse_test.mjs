@@ -1,0 +1,78 @@
+// Lighthouse's scores of the home page and of an eclipse's page, served by
+// `umbrarium serve` and loaded in Debian's chromium as a phone on a slow
+// network (Lighthouse's default): accessibility and best practices at least
+// 95, performance at least 90.
+//   node tests/web/lighthouse_test.mjs --program build/dev/src/umbrarium --canon data/TENEBRA.TXT
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { createRequire } from "node:module";
+import { dirname, join } from "node:path";
+import { after, before, test } from "node:test";
+import { chromiumPath, startServer, testArguments } from "./support.mjs";
+
+const require = createRequire(import.meta.url);
+const lighthouseCli = join(dirname(require.resolve("lighthouse/package.json")), "cli", "index.js");
+const { program, canon } = testArguments();
+
+const minimum = { accessibility: 95, "best-practices": 95, performance: 90 };
+
+let server;
+
+before(async () => {
+  server = await startServer(program, canon);
+});
+
+after(async () => {
+  if (server) await server.stop();
+});
+
+// Lighthouse's report of the page at `path`; the browser's zone is Tokyo's, so
+// the home page's first guess is Tokyo.
+function audit(path) {
+  const run = spawnSync(
+    process.execPath,
+    [
+      lighthouseCli,
+      server.url + path,
+      "--chrome-flags=--headless=new --no-sandbox --disable-dev-shm-usage",
+      `--only-categories=${Object.keys(minimum).join(",")}`,
+      "--output=json",
+      "--output-path=stdout",
+      "--quiet",
+      "--max-wait-for-load=60000",
+    ],
+    {
+      encoding: "utf8",
+      maxBuffer: 1 << 28,
+      timeout: 240000,
+      env: { ...process.env, CHROME_PATH: chromiumPath, TZ: "Asia/Tokyo" },
+    },
+  );
+  assert.equal(run.status, 0, `lighthouse ended with ${run.status ?? run.signal}: ${run.stderr}`);
+  return JSON.parse(run.stdout);
+}
+
+function check(path) {
+  const report = audit(path);
+  assert.equal(report.runtimeError, undefined, JSON.stringify(report.runtimeError));
+  const scores = {};
+  const failing = [];
+  for (const [name, category] of Object.entries(report.categories)) {
+    scores[name] = Math.round(category.score * 100);
+    if (scores[name] >= minimum[name]) continue;
+    // The audits that cost points, to say why.
+    for (const reference of category.auditRefs) {
+      const result = report.audits[reference.id];
+      if (reference.weight > 0 && result.score !== null && result.score < 1) {
+        failing.push(`${name}: ${reference.id} ${result.score} ${result.displayValue || ""}`);
+      }
+    }
+  }
+  console.log(`${path}: ${JSON.stringify(scores)}`);
+  for (const [name, least] of Object.entries(minimum)) {
+    assert.ok(scores[name] >= least, `${path}: ${name} ${scores[name]} < ${least}\n${failing.join("\n")}`);
+  }
+}
+
+test("the home page scores", () => check("/"));
+test("an eclipse's page scores", () => check("/eclipse/2025-09-07?place=Tokyo"));
