@@ -131,7 +131,7 @@ test("the eclipse of 2025-09-07 from Tokyo: local maximum and the map marking To
     rows.find((row) => row.querySelector("th").textContent === "Maximum").textContent,
   );
   assert.match(maximum, /03:1[12]/, maximum);
-  assert.match(await text(page, "#contacts-head"), /Tokyo \(UTC\+09:00\)/);
+  assert.match(await text(page, "#contacts-head"), /Tokyo, 8 September 2025 \(UTC\+09:00\)/);
   const map = await page.$eval("#map", (image) => ({
     src: image.getAttribute("src"),
     width: image.naturalWidth,
@@ -180,7 +180,7 @@ test("the animation's slider moves the Moon and shows the menus' magnitudes", as
 
   // It starts at the maximum, 18:12 UT, 03:12 in Tokyo.
   const atMaximum = await reading();
-  assert.match(atMaximum.ut, /2025-09-07 18:12 UT/);
+  assert.equal(atMaximum.ut, "2025-09-07 18:12");
   assert.match(atMaximum.local, /2025-09-08 03:12/);
 
   // By keyboard: Home, then 47 minutes on with the arrow key; then End.
@@ -206,7 +206,7 @@ test("the animation's slider moves the Moon and shows the menus' magnitudes", as
   assert.match(readings[1].valueText, /UT/);
 
   const times = readings.map((shown) => {
-    const [, hour, minute] = / (\d\d):(\d\d) UT/.exec(shown.ut);
+    const [, hour, minute] = / (\d\d):(\d\d)$/.exec(shown.ut);
     return `${hour}.${minute}`;
   });
   const menus = magnitudesOfTheMenus(times);

@@ -211,6 +211,17 @@ export function element(tag, attributes = {}, ...children) {
   return node;
 }
 
+// A table whose rows stack on a narrow screen (.stack-table) keeps its roles
+// for assistive technology though its CSS display changes.
+export function keepTableRoles(table) {
+  table.setAttribute("role", "table");
+  for (const group of table.querySelectorAll("thead, tbody")) group.setAttribute("role", "rowgroup");
+  for (const row of table.querySelectorAll("tr")) row.setAttribute("role", "row");
+  for (const cell of table.querySelectorAll("th[scope=col]")) cell.setAttribute("role", "columnheader");
+  for (const cell of table.querySelectorAll("th[scope=row]")) cell.setAttribute("role", "rowheader");
+  for (const cell of table.querySelectorAll("td")) cell.setAttribute("role", "cell");
+}
+
 // Replaces the status line's text; `isError` gives it the look of an error.
 export function showStatus(node, text, isError = false) {
   node.textContent = text;

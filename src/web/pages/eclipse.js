@@ -7,6 +7,7 @@ import {
   eclipsePath,
   fetchJSON,
   instantNames,
+  keepTableRoles,
   instantOrder,
   kindName,
   longDate,
@@ -80,9 +81,10 @@ async function sarosLinks(eclipse, place) {
 
 async function showSummary(eclipse, seen, place) {
   const items = [
-    summaryItem("Kind", kindName(eclipse.kind)),
-    summaryItem("Magnitude in the umbra", eclipse.magnitude_umbral.toFixed(4)),
-    summaryItem("Magnitude in the penumbra", eclipse.magnitude_penumbral.toFixed(4)),
+    summaryItem(
+      "Magnitude",
+      `${eclipse.magnitude_umbral.toFixed(4)} in the umbra, ${eclipse.magnitude_penumbral.toFixed(4)} in the penumbra`,
+    ),
     summaryItem("Delta T (TT − UT)", `${eclipse.delta_t.toFixed(1)} s`),
     summaryItem(
       "Saros",
@@ -112,38 +114,53 @@ async function showSummary(eclipse, seen, place) {
   document.getElementById("summary").replaceChildren(...items);
 }
 
-// A time of day, with its date below it when that is not the eclipse's date.
-function timeCell(iso) {
+// A time of day, with its date below it when that is not the column's own
+// date (the date of the maximum on that clock).
+function timeCell(iso, columnDate, label) {
   const parts = timeParts(iso);
   return element(
     "td",
-    { class: "nowrap" },
+    { class: "nowrap", "data-label": label },
     element("time", { datetime: iso }, clockSeconds(iso)),
-    parts.date !== date ? element("span", { class: "cell-date" }, longDate(parts.date)) : null,
+    parts.date !== columnDate ? element("span", { class: "cell-date" }, longDate(parts.date)) : null,
   );
 }
 
 function showContacts(eclipse, seen) {
   const head = document.getElementById("contacts-head");
-  const columns = ["Instant", "Universal Time"];
+  const utDate = timeParts(eclipse.max.time).date;
+  const localDate = seen ? timeParts(seen.max.time).date : "";
+  const columns = ["Instant", `UT, ${longDate(utDate)}`];
   if (seen) {
     const zone = timeParts(seen.max.time).offset;
-    columns.push(`${seen.place.name} (${zone})`, "Moon's altitude", "Direction");
+    columns.push(`${seen.place.name}, ${longDate(localDate)} (${zone})`, "Moon's altitude", "Direction");
   }
   columns.push("Position angle");
   head.replaceChildren(...columns.map((name) => element("th", { scope: "col" }, name)));
+  document.getElementById("contacts-note").textContent =
+    `The maximum is at ${clockSeconds(eclipse.max.time)} UT on ${longDate(utDate)}` +
+    (seen
+      ? `, ${clockSeconds(seen.max.time)} on ${longDate(localDate)} in ${seen.place.name} ` +
+        `(${timeParts(seen.max.time).offset}).`
+      : ".");
   const rows = instantOrder
     .filter((name) => eclipse[name])
     .map((name) => {
       const instant = eclipse[name];
       const local = seen && seen[name];
-      const cells = [element("th", { scope: "row" }, instantNames[name]), timeCell(instant.time)];
+      const cells = [
+        element("th", { scope: "row" }, instantNames[name]),
+        timeCell(instant.time, utDate, "UT"),
+      ];
       if (seen) {
         cells.push(
-          timeCell(local.time),
+          timeCell(local.time, localDate, seen.place.name),
           element(
             "td",
-            { class: local.altitude < 0 ? "below-horizon nowrap" : "nowrap" },
+            {
+              class: local.altitude < 0 ? "below-horizon nowrap" : "nowrap",
+              "data-label": "Altitude",
+            },
             degrees(local.altitude, 1),
           ),
           element(
@@ -154,10 +171,13 @@ function showContacts(eclipse, seen) {
           ),
         );
       }
-      cells.push(element("td", { class: "nowrap" }, degrees(instant.position_angle, 1)));
+      cells.push(
+        element("td", { class: "nowrap", "data-label": "Position angle" }, degrees(instant.position_angle, 1)),
+      );
       return element("tr", {}, cells);
     });
   document.querySelector("#contacts tbody").replaceChildren(...rows);
+  keepTableRoles(document.getElementById("contacts"));
 }
 
 function showPictures(eclipse, place) {

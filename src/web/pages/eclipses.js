@@ -8,6 +8,7 @@ import {
   element,
   eclipsePath,
   fetchJSON,
+  keepTableRoles,
   kindName,
   magnitudeText,
   showStatus,
@@ -137,13 +138,17 @@ function row(eclipse, chosen) {
   const maximum = eclipse.max;
   const maxDate = timeParts(maximum.time).date;
   const cells = [
-    element("td", {}, element("a", { href: eclipsePath(eclipse.date, place) }, eclipse.date)),
+    element("td", { class: "lead" }, element("a", { href: eclipsePath(eclipse.date, place) }, eclipse.date)),
     element("td", {}, kindName(eclipse.kind)),
     element("td", { class: "number" }, magnitudeText(eclipse)),
-    element("td", { class: "number" }, element("a", { href: `/saros/${eclipse.saros}` }, String(eclipse.saros))),
     element(
       "td",
-      { class: "nowrap" },
+      { class: "number", "data-label": "Saros" },
+      element("a", { href: `/saros/${eclipse.saros}` }, String(eclipse.saros)),
+    ),
+    element(
+      "td",
+      { class: "nowrap", "data-label": "Maximum" },
       element("time", { datetime: maximum.time }, clockMinutes(maximum.time)),
       maxDate !== eclipse.date ? element("span", { class: "cell-date" }, maxDate) : null,
     ),
@@ -151,7 +156,11 @@ function row(eclipse, chosen) {
   if (chosen.place) {
     cells.push(
       element("td", { class: `verdict-${eclipse.verdict}` }, verdictText(eclipse.verdict)),
-      element("td", { class: maximum.altitude < 0 ? "below-horizon" : null }, degrees(maximum.altitude)),
+      element(
+        "td",
+        { class: maximum.altitude < 0 ? "below-horizon" : null, "data-label": "Moon's altitude" },
+        degrees(maximum.altitude),
+      ),
     );
   }
   return element("tr", {}, cells);
@@ -166,6 +175,7 @@ function showPage(wanted, { focusTable = false } = {}) {
   const first = (page - 1) * rowsPerPage;
   const shown = eclipses.slice(first, first + rowsPerPage);
   tableBody.replaceChildren(...shown.map((eclipse) => row(eclipse, selection)));
+  keepTableRoles(document.getElementById("eclipses"));
   pager.hidden = pageCount() <= 1;
   pageNumber.max = String(pageCount());
   pageNumber.value = String(page);

@@ -4,6 +4,7 @@ import {
   element,
   eclipsePath,
   fetchJSON,
+  keepTableRoles,
   kindName,
   magnitudeText,
   showStatus,
@@ -33,13 +34,13 @@ function row(eclipse, index, place) {
   return element(
     "tr",
     {},
-    element("td", { class: "number" }, String(index + 1)),
-    element("td", {}, element("a", { href: eclipsePath(eclipse.date, place) }, eclipse.date)),
+    element("td", { class: "number", "data-label": "No." }, String(index + 1)),
+    element("td", { class: "lead" }, element("a", { href: eclipsePath(eclipse.date, place) }, eclipse.date)),
     element("td", {}, kindName(eclipse.kind)),
     element("td", { class: "number" }, magnitudeText(eclipse)),
     element(
       "td",
-      { class: "nowrap" },
+      { class: "nowrap", "data-label": "Maximum (UT)" },
       element("time", { datetime: eclipse.max.time }, clockMinutes(eclipse.max.time)),
       maxDate !== eclipse.date ? element("span", { class: "cell-date" }, maxDate) : null,
     ),
@@ -56,6 +57,7 @@ async function start() {
     document.querySelector("#members tbody").replaceChildren(
       ...members.map((eclipse, index) => row(eclipse, index, place)),
     );
+    keepTableRoles(document.getElementById("members"));
     const first = members[0];
     const last = members[members.length - 1];
     showStatus(

@@ -51,7 +51,7 @@ export function startAnimation(track, maximumTime) {
   byId("clock-local").parentElement.hidden = !hasPlace;
   byId("altitude-label").hidden = !hasPlace;
   byId("altitude").parentElement.hidden = !hasPlace;
-  if (hasPlace) byId("clock-local-label").textContent = `Time in ${track.place.name}`;
+  if (hasPlace) byId("clock-local-label").textContent = track.place.name;
 
   let timer = 0;
 
@@ -61,9 +61,9 @@ export function startAnimation(track, maximumTime) {
     setCircle(byId("moon"), x, y, radii.moon);
     setCircle(byId("moon-clip-disc"), x, y, radii.moon);
     setCircle(byId("moon-edge"), x, y, radii.moon);
-    const ut = `${clockSeconds(step.time).slice(0, 5)} UT`;
+    const ut = clockSeconds(step.time).slice(0, 5);
     byId("clock-ut").textContent = `${timeParts(step.time).date} ${ut}`;
-    let valueText = ut;
+    let valueText = `${ut} UT`;
     if (hasPlace) {
       const local = timeParts(step.local);
       byId("clock-local").textContent = `${local.date} ${clockSeconds(step.local).slice(0, 5)} (${local.offset})`;
