@@ -14,6 +14,7 @@
 #include "cli/subcommand_table.h"
 #include "console/console.h"
 #include "console/cp437.h"
+#include "web/server.h"
 
 #ifndef UMBRARIUM_VERSION
 #error "UMBRARIUM_VERSION is set by the build from the project's version"
@@ -34,9 +35,8 @@ constexpr const char* kUsageHead =
     "Usage: umbrarium [--canon FILE]          the interactive program\n";
 constexpr const char* kUsageTail =
     R"(
-Umbrarium knows the 14459 lunar eclipses of the years -1999 to 4000. With no
-subcommand it asks on the screen of an 80 x 25 terminal, or reads one answer
-a line from a pipe. The subcommands answer at once, as text, CSV or JSON.
+Umbrarium knows the 14459 lunar eclipses of the years -1999 to 4000. Alone, it
+asks on an 80 x 25 terminal or reads a pipe; subcommands answer at once.
 
 Options (-f and -t after the subcommand):
   -f, --format FMT  text (the default), csv or json
@@ -149,7 +149,16 @@ CommandLineResult runSubcommand(const cli::Subcommands& subcommands,
   // A failed write's OutputFailed leaves the stream, not just its bad bit.
   answer.exceptions(std::ios::badbit);
   try {
-    cli::runSubcommand(subcommands, settings.canon.path, answer);
+    const cli::SubcommandEntry* given = cli::givenSubcommand(subcommands);
+    if (given != nullptr && given->name == cli::kServeSubcommand &&
+        !subcommands.arguments.help) {
+      // The server's first line, its address, goes out at once.
+      const int status =
+          web::serve(web::serveSettingsOf(subcommands.arguments), settings.canon.path, answer, err);
+      answer.flush();
+      return {status == 0 ? CommandLineOutcome::ExitOk : CommandLineOutcome::ExitError, status};
+    }
+    cli::runSubcommand(subcommands, cli::CanonSource{settings.canon.path}, answer);
     answer.flush();
   } catch (const cli::ArgumentError& error) {
     return usageError(err, error.what());

@@ -57,6 +57,17 @@ CanonFile::~CanonFile() {
   close();
 }
 
+void CanonFile::open(std::string_view text, const std::filesystem::path& path) {
+  close();
+  memory_ = text;
+  inMemory_ = true;
+  path_ = path;
+  start_ = 0;
+  end_ = text.size();
+  atStartOfFile_ = true;
+  endOfFile_ = true;  // nothing more to read than the text itself
+}
+
 void CanonFile::open(const std::filesystem::path& path) {
   close();
   // Without blocking, so that a FIFO of that name cannot hang the program;
@@ -89,7 +100,11 @@ void CanonFile::open(const std::filesystem::path& path) {
 }
 
 bool CanonFile::isOpen() const {
-  return descriptor_ >= 0;
+  return descriptor_ >= 0 || inMemory_;
+}
+
+const char* CanonFile::bytes() const {
+  return inMemory_ ? memory_.data() : buffer_.data();
 }
 
 bool CanonFile::fill() {
@@ -116,14 +131,14 @@ bool CanonFile::fetchLine() {
     bool ended = false;
     while (!ended) {
       if (start_ == end_ && !fill()) break;
-      const char* begin = buffer_.data() + start_;
-      const char* stop = buffer_.data() + end_;
+      const char* begin = bytes() + start_;
+      const char* stop = bytes() + end_;
       const char* newline = std::find(begin, stop, '\n');
       const std::size_t room =
           kMaxCanonLineBytes + 1 - std::min(line.size(), kMaxCanonLineBytes + 1);
       line.append(begin, std::min(static_cast<std::size_t>(newline - begin), room));
       ended = newline != stop;
-      start_ = static_cast<std::size_t>(newline - buffer_.data()) + (ended ? 1 : 0);
+      start_ = static_cast<std::size_t>(newline - bytes()) + (ended ? 1 : 0);
     }
     // One byte past the bound is kept above, so that a CR right at the
     // bound is still seen as part of the line end.
@@ -158,6 +173,8 @@ std::string CanonFile::readLine() {
 void CanonFile::close() {
   if (descriptor_ >= 0) ::close(descriptor_);
   descriptor_ = -1;
+  inMemory_ = false;
+  memory_ = {};
   pending_.reset();
   start_ = end_ = 0;
   endOfFile_ = true;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace umbrarium::canon {
@@ -60,6 +61,9 @@ class CanonFile {
   // directory, a FIFO, a device, no permission) throws CanonFileError.
   void open(const std::filesystem::path& path);
   void open() { open(kCanonFileName); }
+  // Reads the lines of `text`, a canon held in memory, which must outlive
+  // the reading; `path` names it in errors.
+  void open(std::string_view text, const std::filesystem::path& path);
   bool isOpen() const;
   // True when no line that holds more than blanks remains. A read error
   // throws CanonFileError.
@@ -75,10 +79,13 @@ class CanonFile {
   bool fetchLine();
   // More bytes into the buffer; false at the end of the file.
   bool fill();
+  const char* bytes() const;  // the unread bytes' storage
 
   int descriptor_ = -1;
   std::filesystem::path path_;
   std::vector<char> buffer_;
+  std::string_view memory_;  // the text read, when it is held in memory
+  bool inMemory_ = false;
   std::size_t start_ = 0, end_ = 0;  // unread bytes of buffer_
   bool atStartOfFile_ = true;
   bool endOfFile_ = true;

@@ -18,4 +18,10 @@ class QueryFailed : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// No eclipse on the date asked: what() names the nearest. Exit status 1.
+class NoSuchEclipse : public QueryFailed {
+ public:
+  using QueryFailed::QueryFailed;
+};
+
 }  // namespace umbrarium::cli

@@ -108,6 +108,18 @@ void forEachReportOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query
                            const std::function<bool(const canon::EclipseRecord&)>& wanted,
                            const ReportRenderer& render,
                            const std::function<bool(sky::EclipseReport&&, std::string&&)>& take) {
+  if (query.oneThread) {
+    bool going = true;
+    canon::scanPeriodLines(canonFile, query.firstYear, query.lastYear, query.umbralOnly,
+                           [&](std::string&& line) {
+                             if (!going) return;
+                             for (Reported& reported :
+                                  batchReports({std::move(line)}, wanted, query.observer, render)) {
+                               going = take(std::move(reported.report), std::move(reported.text));
+                             }
+                           });
+    return;
+  }
   // While this thread reads the canon, the batches of lines it has read are
   // parsed and computed on other threads, as many at once as there are
   // cores; their reports are handed over in the canon's order.

@@ -18,6 +18,7 @@ struct PeriodQuery {
   double firstYear = 0, lastYear = 0;  // astronomical years
   bool umbralOnly = false;
   std::optional<sky::Observer> observer;  // the reports seen from there
+  bool oneThread = false;  // computed on the calling thread alone, one by one
 };
 
 // Scans the open canon over the period (canon::scanPeriodLines) and hands

@@ -199,9 +199,26 @@ std::vector<places::City> citiesNamed(const std::string& query) {
   return cities;
 }
 
-void runPlacesCommand(const SubcommandArguments& arguments, const std::filesystem::path&,
+void runPlacesCommand(const SubcommandArguments& arguments, const CanonSource&,
                       std::ostream& out) {
   const std::string query = queryOf(arguments.query);
+  if (query.empty() && !arguments.zone.empty()) {
+    // The cities of a time zone, the most populous first (the web page's
+    // first guess of the browser's city).
+    const PlacesFormat format = formatOf(arguments.format);
+    const std::size_t count = countOf(arguments.count).value_or(1);
+    const places::Gazetteer& gazetteer = places::builtInGazetteer();
+    std::vector<places::City> cities;
+    for (const places::Gazetteer::Entry& entry : gazetteer.cities) {
+      if (cities.size() == count) break;
+      if (gazetteer.zones[entry.zone] == arguments.zone) {
+        cities.push_back(places::cityOf(gazetteer, entry));
+      }
+    }
+    if (cities.empty()) throw QueryFailed("no place in the time zone '" + arguments.zone + "'");
+    out << (format == PlacesFormat::Csv ? formatCsv(cities) : formatJson(cities));
+    return;
+  }
   if (query.empty()) {
     throw ArgumentError("QUERY is missing: a place name, such as Tokyo or \"Portland, Maine\"");
   }

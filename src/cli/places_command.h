@@ -16,7 +16,7 @@ namespace umbrarium::cli {
 // Throws ArgumentError for a wrong argument and QueryFailed for a name the
 // gazetteer does not know ("no place named 'Xyzzy'", with the nearest
 // spellings).
-void runPlacesCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+void runPlacesCommand(const SubcommandArguments& arguments, const CanonSource&,
                       std::ostream& out);
 
 // Every city that `query` names, the most populous first. Throws

@@ -123,8 +123,14 @@ constexpr OptionEntry kHelpOptions[] = {
     argument("SUBCOMMAND", ValueKind::Subcommand, &A::topic),
 };
 
-void runHelpCommand(const SubcommandArguments& arguments, const std::filesystem::path&,
-                    std::ostream& out);
+void runHelpCommand(const SubcommandArguments& arguments, const CanonSource&, std::ostream& out);
+
+constexpr OptionEntry kServeOptions[] = {
+    valueOption("--port", ValueKind::Text, &A::port,
+                "      --port N       the port, 8080 unless given; 0 takes a free one\n"),
+    valueOption("--host", ValueKind::Text, &A::host,
+                "      --host ADDR    the address to listen on, 127.0.0.1 unless given\n"),
+};
 
 // ---- The table ----
 
@@ -194,16 +200,26 @@ constexpr SubcommandEntry kSubcommands[] = {
      "zenith and a legend, centred on the Moon. DATE is as for show. The size is\n"
      "1920x1080 unless given.\n",
      kMapOptions, true, runMapCommand},
+    // Its run is the program's own (app/): the server is a face of its own.
+    {kServeSubcommand, "serve [--port N]", "the web page, on this computer",
+     "Usage: umbrarium serve [--port N] [--host ADDR]\n"
+     "\n"
+     "Serves the web page of the canon and its API at http://127.0.0.1:8080/:\n"
+     "the eclipses seen from a city, the list of a period, one eclipse with its\n"
+     "map and an animation, the Saros series. The first line written is the\n"
+     "address; it serves until interrupted (Ctrl-C) or terminated. Only this\n"
+     "computer can reach it unless --host names another address.\n",
+     kServeOptions, true, nullptr},
     {kHelpSubcommand, "help SUBCOMMAND", "the help of a subcommand",
      "Usage: umbrarium help [SUBCOMMAND]\n"
      "\n"
-     "The help of a subcommand: list, show, visible, next, saros, places, draw or map.\n",
+     "The help of a subcommand: list, show, visible, next, saros, places, draw, map\n"
+     "or serve.\n",
      kHelpOptions, false, runHelpCommand},
 };
 
 // "umbrarium help NAME": the help of NAME, or of help itself.
-void runHelpCommand(const SubcommandArguments& arguments, const std::filesystem::path&,
-                    std::ostream& out) {
+void runHelpCommand(const SubcommandArguments& arguments, const CanonSource&, std::ostream& out) {
   const std::string_view topic = arguments.topic.empty() ? kHelpSubcommand : arguments.topic;
   const SubcommandEntry* subcommand = findSubcommand(topic);
   if (subcommand == nullptr) {
@@ -327,7 +343,7 @@ const SubcommandEntry* givenSubcommand(const Subcommands& subcommands) {
   return given;
 }
 
-void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& canonPath,
+void runSubcommand(const Subcommands& subcommands, const CanonSource& source,
                    std::ostream& out) {
   const SubcommandEntry* subcommand = givenSubcommand(subcommands);
   if (subcommand == nullptr) return;
@@ -335,7 +351,7 @@ void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& 
     out << subcommandHelp(*subcommand);
     return;
   }
-  subcommand->run(subcommands.arguments, canonPath, out);
+  subcommand->run(subcommands.arguments, source, out);
 }
 
 }  // namespace umbrarium::cli

@@ -77,7 +77,7 @@ std::string_view longName(const OptionEntry& option);
 std::string_view shortName(const OptionEntry& option);
 
 using SubcommandRun = void (*)(const SubcommandArguments& arguments,
-                               const std::filesystem::path& canonPath, std::ostream& out);
+                               const CanonSource& source, std::ostream& out);
 
 struct SubcommandEntry {
   std::string_view name;
@@ -89,7 +89,7 @@ struct SubcommandEntry {
   std::string_view about;
   std::span<const OptionEntry> options;
   bool readsCanon = false;  // takes the program's --canon FILE (named in its help)
-  SubcommandRun run = nullptr;
+  SubcommandRun run = nullptr;  // none for serve
 };
 
 // Every subcommand, in the order the usage and the help name them.
@@ -97,6 +97,9 @@ std::span<const SubcommandEntry> subcommandTable();
 
 // The subcommand of that name; none for a name that is not one.
 const SubcommandEntry* findSubcommand(std::string_view name);
+
+// The subcommand that serves the web page; the program runs it itself.
+inline constexpr std::string_view kServeSubcommand = "serve";
 
 // The subcommand that gives the help of the others.
 inline constexpr std::string_view kHelpSubcommand = "help";
@@ -140,10 +143,10 @@ void settleHelpTopic(Subcommands& subcommands);
 // The subcommand that the parse found, if any.
 const SubcommandEntry* givenSubcommand(const Subcommands& subcommands);
 
-// Runs the given subcommand with the canon at `canonPath`: its answer, or
+// Runs the given subcommand with the canon at `source`: its answer, or
 // its help for -h, to `out`. Throws ArgumentError, QueryFailed, or the
 // canon's own errors (canon::CanonFileError).
-void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& canonPath,
+void runSubcommand(const Subcommands& subcommands, const CanonSource& source,
                    std::ostream& out);
 
 }  // namespace umbrarium::cli

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <date/tz.h>
+#include <nlohmann/json.hpp>
 #include <functional>
 #include <limits>
 #include <string_view>
@@ -27,6 +28,10 @@
 #include "pictures/circumstances.h"
 #include "pictures/drawing.h"
 #include "pictures/world_map.h"
+#include "numbers/number_text.h"
+#include "sky/magnitudes.h"
+#include "sky/moon_position.h"
+#include "sky/observer.h"
 #include "sky/places.h"
 
 namespace umbrarium::cli {
@@ -202,22 +207,53 @@ LocalClock clockArgument(const SubcommandArguments& arguments, const PlaceArgume
   return zoneNamed(text);
 }
 
-// The canon file at `canonPath`, opened, its first line checked: another
-// file would read as a canon without eclipses.
-void openCanon(canon::CanonFile& canonFile, const std::filesystem::path& canonPath) {
-  canonFile.open(canonPath);
-  if (canonFile.atEnd() || !canon::isCanonLine(canonFile.readLine())) {
-    throw QueryFailed(canonPath.string() + " is not a canon file");
+// The canon, opened, its first line checked: another file would read as a
+// canon without eclipses. One held in memory was checked when it was read;
+// it is opened at the first line of `firstYear`.
+void openCanon(canon::CanonFile& canonFile, const CanonSource& source,
+               double firstYear = canon::kFirstCanonYear) {
+  if (source.text != nullptr) {
+    canonFile.open(source.text->linesFrom(firstYear), source.path);
+    return;
   }
-  canonFile.open(canonPath);
+  canonFile.open(source.path);
+  if (canonFile.atEnd() || !canon::isCanonLine(canonFile.readLine())) {
+    throw QueryFailed(source.path.string() + " is not a canon file");
+  }
+  canonFile.open(source.path);
 }
 
-std::vector<canon::EclipseRecord> recordsOfPeriod(const std::filesystem::path& canonPath,
+// The kinds that --kinds keeps, by their names ("total,partial"): every
+// kind when empty.
+std::function<bool(const canon::EclipseRecord&)> kindsArgument(const std::string& text) {
+  if (text.empty()) return [](const canon::EclipseRecord&) { return true; };
+  std::array<bool, 5> kept{};
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find(',', start), text.size());
+    const std::string_view name = std::string_view(text).substr(start, end - start);
+    bool known = false;
+    for (int kind = 1; kind <= 4; ++kind) {
+      // "penumbral" keeps both kinds of penumbral eclipse.
+      const std::string_view kindName = sky::kindNames(kind).name;
+      if (kindName == name || (name == "penumbral" && kind == 3)) {
+        kept[static_cast<std::size_t>(kind)] = known = true;
+      }
+    }
+    if (!known) refuse("kind", text, "total, partial or penumbral, or a list of them");
+    start = end + 1;
+  }
+  return [kept](const canon::EclipseRecord& record) {
+    return record.kind >= 1 && record.kind <= 4 && kept[static_cast<std::size_t>(record.kind)];
+  };
+}
+
+std::vector<canon::EclipseRecord> recordsOfPeriod(const CanonSource& source,
                                                   double firstYear, double lastYear,
                                                   bool umbralOnly) {
   std::vector<canon::EclipseRecord> records;
   canon::CanonFile canonFile;
-  openCanon(canonFile, canonPath);
+  openCanon(canonFile, source, firstYear);
   canon::scanPeriod(canonFile, firstYear, lastYear, umbralOnly,
                     [&](const canon::EclipseRecord& record) { records.push_back(record); });
   return records;
@@ -234,12 +270,12 @@ bool everyEclipse(const canon::EclipseRecord&) {
 // Writes the reports of the eclipses of a period that `wanted` keeps, with
 // the model's Delta T as the period lists have it, as they are computed;
 // those that `shown` refuses are left out.
-void writeReportsOfPeriod(const std::filesystem::path& canonPath, const PeriodQuery& query,
+void writeReportsOfPeriod(const CanonSource& source, const PeriodQuery& query,
                           const std::function<bool(const canon::EclipseRecord&)>& wanted,
                           const std::function<bool(const EclipseReport&)>& shown,
                           ReportWriter& writer) {
   canon::CanonFile canonFile;
-  openCanon(canonFile, canonPath);
+  openCanon(canonFile, source, query.firstYear);
   forEachReportOfPeriod(
       canonFile, query, wanted,
       [&](const EclipseReport& report) {
@@ -274,15 +310,15 @@ ReportHeading headingWithClock(const SubcommandArguments& arguments, std::string
   return heading;
 }
 
-void runList(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+void runList(const SubcommandArguments& arguments, const CanonSource& source,
              std::ostream& out) {
   const Period period = periodArguments(arguments);
   const Format format = formatArgument(arguments.format);
   const ReportHeading heading = headingWithClock(arguments);
   ReportWriter writer(ReportKind::List, format, heading, out);
-  writeReportsOfPeriod(canonPath, {static_cast<double>(period.first), static_cast<double>(period.last),
-                        arguments.umbralOnly, std::nullopt},
-                       everyEclipse, everyReport, writer);
+  writeReportsOfPeriod(source, {static_cast<double>(period.first), static_cast<double>(period.last),
+                        arguments.umbralOnly, std::nullopt, source.oneThread},
+                       kindsArgument(arguments.kinds), everyReport, writer);
 }
 
 // "20261213T074512Z": now, or the instant SOURCE_DATE_EPOCH gives (seconds
@@ -311,7 +347,7 @@ ReportHeading placeHeading(const SubcommandArguments& arguments, const PlaceArgu
   return heading;
 }
 
-void runVisible(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+void runVisible(const SubcommandArguments& arguments, const CanonSource& source,
                 std::ostream& out) {
   const Period period = periodArguments(arguments);
   const PlaceArgument place = placeArgument(arguments);
@@ -319,8 +355,9 @@ void runVisible(const SubcommandArguments& arguments, const std::filesystem::pat
   const ReportHeading heading = placeHeading(arguments, place);
   ReportWriter writer(ReportKind::Visible, format, heading, out);
   writeReportsOfPeriod(
-      canonPath, {static_cast<double>(period.first), static_cast<double>(period.last),
-                  arguments.umbralOnly, place.observer}, everyEclipse,
+      source, {static_cast<double>(period.first), static_cast<double>(period.last),
+                  arguments.umbralOnly, place.observer, source.oneThread},
+      kindsArgument(arguments.kinds),
       [&](const EclipseReport& report) {
         return arguments.all || report.verdict != sky::EclipseVisibility::None;
       },
@@ -334,7 +371,7 @@ CivilDate today() {
           static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
-void runNext(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+void runNext(const SubcommandArguments& arguments, const CanonSource& source,
              std::ostream& out) {
   const PlaceArgument place = placeArgument(arguments);
   const Format format = formatArgument(arguments.format, true);
@@ -360,11 +397,11 @@ void runNext(const SubcommandArguments& arguments, const std::filesystem::path& 
   ReportWriter writer(ReportKind::Visible, format, heading, out);
   long found = 0;
   canon::CanonFile canonFile;
-  openCanon(canonFile, canonPath);
+  openCanon(canonFile, source, from.year - 1);
   forEachReportOfPeriod(
       canonFile,
       {static_cast<double>(from.year - 1), canon::kLastCanonYear, arguments.umbralOnly,
-       place.observer},
+       place.observer, source.oneThread},
       everyEclipse, nullptr, [&](EclipseReport&& report, std::string&&) {
         const sky::EclipseInstant* maximum = report.instant(sky::InstantName::Max);
         const double maximumUniversal =
@@ -379,7 +416,7 @@ void runNext(const SubcommandArguments& arguments, const std::filesystem::path& 
   writer.finish();
 }
 
-void runSaros(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+void runSaros(const SubcommandArguments& arguments, const CanonSource& source,
               std::ostream& out) {
   const std::optional<long> series = wholeNumberOf(arguments.series);
   if (!series || *series < canon::kFirstSarosSeries || *series > canon::kLastSarosSeries) {
@@ -388,9 +425,10 @@ void runSaros(const SubcommandArguments& arguments, const std::filesystem::path&
   const Format format = formatArgument(arguments.format);
   std::vector<EclipseReport> reports;
   canon::CanonFile canonFile;
-  openCanon(canonFile, canonPath);
+  openCanon(canonFile, source);
   forEachReportOfPeriod(
-      canonFile, {canon::kFirstCanonYear, canon::kLastCanonYear, false, std::nullopt},
+      canonFile,
+      {canon::kFirstCanonYear, canon::kLastCanonYear, false, std::nullopt, source.oneThread},
       [&](const canon::EclipseRecord& record) {
         return record.saros == static_cast<double>(*series);
       },
@@ -413,7 +451,7 @@ struct EclipseOfDate {
 };
 
 EclipseOfDate eclipseOfDate(const SubcommandArguments& arguments,
-                            const std::filesystem::path& canonPath) {
+                            const CanonSource& source) {
   const std::optional<CivilDate> date = parseIsoDate(arguments.date);
   if (!date) refuse("DATE", arguments.date, "a date YYYY-MM-DD, such as 2007-08-28 or -0500-05-15");
   if (date->year < canon::kFirstCanonYear - 1 || date->year > canon::kLastCanonYear + 1) {
@@ -434,7 +472,7 @@ EclipseOfDate eclipseOfDate(const SubcommandArguments& arguments,
   std::optional<CivilDate> nearest;
   double nearestDistance = std::numeric_limits<double>::infinity();
   for (const canon::EclipseRecord& record :
-       recordsOfPeriod(canonPath, date->year - 1, date->year + 1, false)) {
+       recordsOfPeriod(source, date->year - 1, date->year + 1, false)) {
     // The Delta T that option 3 proposes: the model's, to the whole second.
     const double recordDeltaT = deltaT ? *deltaT : std::floor(proposedDeltaT(record) + 0.5);
     const CivilDate canonDate{static_cast<int>(record.year), record.month,
@@ -458,23 +496,25 @@ EclipseOfDate eclipseOfDate(const SubcommandArguments& arguments,
   if (!match) {
     std::string message = "no eclipse on " + isoDate(*date);
     if (nearest) message += "; the nearest is " + isoDate(*nearest);
-    throw QueryFailed(message);
+    throw NoSuchEclipse(message);
   }
   return {*match, deltaT ? *deltaT : std::floor(proposedDeltaT(*match) + 0.5)};
 }
 
-void runShow(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+void runShow(const SubcommandArguments& arguments, const CanonSource& source,
              std::ostream& out) {
   const Format format = formatArgument(arguments.format);
   const ReportHeading heading = headingWithClock(arguments);
-  const EclipseOfDate eclipse = eclipseOfDate(arguments, canonPath);
+  const EclipseOfDate eclipse = eclipseOfDate(arguments, source);
   out << formatReports({sky::eclipseReport(eclipse.record, eclipse.deltaT)}, ReportKind::Show,
                        format, heading);
 }
 
-// The drawing or the world map of one eclipse, written to the file of -o.
-void runPicture(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
-                bool worldMap) {
+}  // namespace
+
+// The drawing or the world map of one eclipse, as the file of -o holds it.
+PictureBytes pictureCommandBytes(const SubcommandArguments& arguments, const CanonSource& source,
+                                 bool worldMap) {
   const PictureFileFormat format = pictureFileFormat("-o", arguments.output);
   const graphics::PixelSize size =
       pictureSizeArgument(arguments.size, worldMap ? kMapFileSize : kDrawingFileSize);
@@ -485,7 +525,7 @@ void runPicture(const SubcommandArguments& arguments, const std::filesystem::pat
     marked = pictures::MarkedPlace{place.observer.longitudeEast, place.observer.latitude,
                                    place.note.name};
   }
-  const EclipseOfDate eclipse = eclipseOfDate(arguments, canonPath);
+  const EclipseOfDate eclipse = eclipseOfDate(arguments, source);
   const pictures::EclipseCircumstances circumstances =
       pictures::computeCircumstances(eclipse.record, eclipse.deltaT);
   graphics::Picture picture;
@@ -496,7 +536,91 @@ void runPicture(const SubcommandArguments& arguments, const std::filesystem::pat
     picture = pictures::eclipsePicture(eclipse.record, circumstances, eclipse.deltaT);
     widenToShape(picture, size);
   }
-  writePictureFile(arguments.output, pictureFileBytes(picture, size, format));
+  return {pictureFileBytes(picture, size, format), format == PictureFileFormat::Svg};
+}
+
+namespace {
+
+// A number rounded to `decimals` places, for JSON.
+double rounded(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(value * scale) / scale;
+}
+
+}  // namespace
+
+void writeTrackJson(const SubcommandArguments& arguments, const CanonSource& source,
+                    std::ostream& out) {
+  const bool placed =
+      !arguments.place.empty() || !arguments.latitude.empty() || !arguments.longitude.empty();
+  std::optional<PlaceArgument> place;
+  LocalClock clock;
+  if (placed) {
+    place = placeArgument(arguments);
+    clock = clockArgument(arguments, &*place);
+  }
+  const EclipseOfDate eclipse = eclipseOfDate(arguments, source);
+  const EclipseReport report = sky::eclipseReport(eclipse.record, eclipse.deltaT);
+  const sky::EclipseInstant* first = report.instant(sky::InstantName::P1);
+  const sky::EclipseInstant* last = report.instant(sky::InstantName::P4);
+  nlohmann::ordered_json answer;
+  answer["date"] = arguments.date;
+  answer["radii"] = {{"penumbra", rounded(report.penumbraRadius, 5)},
+                     {"umbra", rounded(report.umbraRadius, 5)},
+                     {"moon", rounded(report.moonRadius, 5)}};
+  if (place) {
+    answer["place"] = {{"name", place->note.name},
+                       {"lat", place->observer.latitude},
+                       {"lon", place->observer.longitudeEast},
+                       {"zone", place->zoneName}};
+  }
+  nlohmann::ordered_json steps = nlohmann::ordered_json::array();
+  if (first != nullptr && last != nullptr) {
+    const canon::TimeBase base = first->time.base;
+    const sky::ObserverTerms terms =
+        sky::observerTerms(place ? place->observer.latitude : 0.0);
+    // Whole minutes of UT, counted from the Julian Day's noon epoch.
+    const double firstMinute =
+        std::ceil(first->time.julianDay(sky::TimeScale::Universal) * 1440.0 - 1e-9);
+    const double lastMinute = std::floor(last->time.julianDay(sky::TimeScale::Universal) * 1440.0);
+    for (double minute = firstMinute; minute <= lastMinute; minute += 1) {
+      // The time of day as the magnitude dialogue takes it, then its instant.
+      const double minuteOfDay = std::fmod(minute + 720.0, 1440.0);
+      const canon::EclipseTime time =
+          canon::eclipseTimeOfUniversalHours(base, minuteOfDay / 60.0);
+      const double julianDayUniversal = time.julianDay(sky::TimeScale::Universal);
+      const sky::MagnitudesAtInstant magnitudes = sky::magnitudesAt(eclipse.record, time.hoursTT);
+      nlohmann::ordered_json step;
+      step["time"] = isoInstant(julianDayUniversal, true);
+      if (place) {
+        step["local"] =
+            isoInstantWithOffset(julianDayUniversal, offsetAt(clock, julianDayUniversal).minutes);
+      }
+      step["x"] = rounded(canon::xAt(eclipse.record, time.hoursTT), 5);
+      step["y"] = rounded(canon::yAt(eclipse.record, time.hoursTT), 5);
+      step["magnitude_penumbral"] = rounded(magnitudes.penumbral, 4);
+      step["magnitude_umbral"] = rounded(magnitudes.umbral, 4);
+      step["magnitude_penumbral_text"] = numbers::formatUsing("##.####", {magnitudes.penumbral});
+      step["magnitude_umbral_text"] = numbers::formatUsing("##.####", {magnitudes.umbral});
+      step["position_angle"] = rounded(magnitudes.positionAngle, 2);
+      if (place) {
+        const sky::MoonAtInstant sky =
+            sky::moonAtInstant(eclipse.record, eclipse.deltaT, time.hoursTT);
+        step["altitude"] =
+            rounded(sky::topocentricAltitude(sky, -place->observer.longitudeEast, terms), 1);
+      }
+      steps.push_back(std::move(step));
+    }
+  }
+  answer["steps"] = std::move(steps);
+  out << answer.dump() << "\n";
+}
+
+namespace {
+
+void runPicture(const SubcommandArguments& arguments, const CanonSource& source,
+                bool worldMap) {
+  writePictureFile(arguments.output, pictureCommandBytes(arguments, source, worldMap).bytes);
 }
 
 }  // namespace
@@ -510,47 +634,47 @@ void require(const std::string& value, std::string_view name, std::string_view w
 
 }  // namespace
 
-void runListCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+void runListCommand(const SubcommandArguments& arguments, const CanonSource& source,
                     std::ostream& out) {
   require(arguments.from, "FROM", "the first year");
-  runList(arguments, canonPath, out);
+  runList(arguments, source, out);
 }
 
-void runShowCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+void runShowCommand(const SubcommandArguments& arguments, const CanonSource& source,
                     std::ostream& out) {
   require(arguments.date, "DATE", "a date YYYY-MM-DD");
-  runShow(arguments, canonPath, out);
+  runShow(arguments, source, out);
 }
 
-void runVisibleCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+void runVisibleCommand(const SubcommandArguments& arguments, const CanonSource& source,
                        std::ostream& out) {
   require(arguments.from, "FROM", "the first year");
-  runVisible(arguments, canonPath, out);
+  runVisible(arguments, source, out);
 }
 
-void runNextCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+void runNextCommand(const SubcommandArguments& arguments, const CanonSource& source,
                     std::ostream& out) {
-  runNext(arguments, canonPath, out);
+  runNext(arguments, source, out);
 }
 
-void runSarosCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+void runSarosCommand(const SubcommandArguments& arguments, const CanonSource& source,
                      std::ostream& out) {
   require(arguments.series, "N", "the number of a Saros series");
-  runSaros(arguments, canonPath, out);
+  runSaros(arguments, source, out);
 }
 
-void runDrawCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+void runDrawCommand(const SubcommandArguments& arguments, const CanonSource& source,
                     std::ostream&) {
   require(arguments.date, "DATE", "a date YYYY-MM-DD");
   require(arguments.output, "-o", "a file name ending in .png or .svg");
-  runPicture(arguments, canonPath, false);
+  runPicture(arguments, source, false);
 }
 
-void runMapCommand(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
+void runMapCommand(const SubcommandArguments& arguments, const CanonSource& source,
                    std::ostream&) {
   require(arguments.date, "DATE", "a date YYYY-MM-DD");
   require(arguments.output, "-o", "a file name ending in .png or .svg");
-  runPicture(arguments, canonPath, true);
+  runPicture(arguments, source, true);
 }
 
 }  // namespace umbrarium::cli

@@ -120,7 +120,7 @@ TEST_F(CommandLineTest, WrongCommandLinesGetOneLineAndStatus2) {
        "umbrarium: --place cannot be given with --lat and --lon\n"},
       {{"saros", "218"}, "umbrarium: invalid N '218': expected a Saros series from -20 to 217\n"},
       {{"help", "lst"},
-       "umbrarium: invalid SUBCOMMAND 'lst': expected list, show, visible, next, saros, places, draw, map or help\n"},
+       "umbrarium: invalid SUBCOMMAND 'lst': expected list, show, visible, next, saros, places, draw, map, serve or help\n"},
   };
   for (const auto& c : cases) {
     const Parsed parsed = parse(c.arguments);

@@ -104,8 +104,8 @@ TEST_F(BashCompletionTest, CompletesTheNamesAndValuesAUserTypes) {
   } cases[] = {
       {{"umbrarium", "m"}, {"map"}},
       {{"umbrarium", "d"}, {"draw"}},
-      {{"umbrarium", "--canon", "x", "s"}, {"show", "saros"}},
-      {{"umbrarium", "help", "s"}, {"show", "saros"}},
+      {{"umbrarium", "--canon", "x", "s"}, {"show", "saros", "serve"}},
+      {{"umbrarium", "help", "s"}, {"show", "saros", "serve"}},
       {{"umbrarium", "help", "list", "s"}, {}},
       {{"umbrarium", "map", "2025-09-07", "-"},
        {"--output", "--size", "--delta-t", "--place", "--lat", "--lon", "--canon", "--help"}},

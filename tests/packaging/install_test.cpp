@@ -156,7 +156,7 @@ TEST(InstalledLayout, BashCompletesTheCommandLine) {
       {{"umbrarium", "next", "--place", "Tokyo", "--tz", "l"}, "local lmt"},
       {{"umbrarium", "visible", "2025", "--tz", "Asia/Tok"}, "Asia/Tokyo"},
       {{"umbrarium", "n"}, "next"},
-      {{"umbrarium", "help", "s"}, "show saros"},
+      {{"umbrarium", "help", "s"}, "show saros serve"},
       {{"umbrarium", "pl"}, "places"},
       {{"umbrarium", "places", "Paris", "--co"}, "--count"},
       {{"umbrarium", "places", "-n", "3", "-f", ""}, "text csv json"},

@@ -1,0 +1,20 @@
+# Writes a C++ source that holds every file of the web page's folder, each as
+# a constant array, and a table of them by name.
+#   cmake -DFOLDER=src/web/pages -DOUTPUT=page_files_data.cpp -P embed_pages.cmake
+file(GLOB files LIST_DIRECTORIES false RELATIVE "${FOLDER}" "${FOLDER}/*")
+list(SORT files)
+set(arrays "")
+set(table "")
+set(index 0)
+foreach(name IN LISTS files)
+  file(READ "${FOLDER}/${name}" hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR count "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+  string(APPEND arrays "const unsigned char kFile${index}[] = {\n${bytes}0};\n")
+  string(APPEND table "    {\"${name}\", {reinterpret_cast<const char*>(kFile${index}), ${count}}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+file(WRITE "${OUTPUT}.tmp" "// Generated from ${FOLDER}; do not edit.\n#include \"web/page_files.h\"\n\nnamespace umbrarium::web {\n\nnamespace {\n\n${arrays}\n}  // namespace\n\nconst std::vector<PageFile>& pageFiles() {\n  static const std::vector<PageFile> files = {\n${table}  };\n  return files;\n}\n\n}  // namespace umbrarium::web\n")
+file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
