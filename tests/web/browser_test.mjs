@@ -44,6 +44,7 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
+  if (server) await server.stop();
 });
 
 // A fresh browser profile (nothing remembered) in the time zone `zone`.
@@ -60,7 +61,19 @@ async function freshPage({ zone = "Asia/Tokyo", width = 1280, height = 900, sche
 async function open(page, entry) {
   const response = await page.goto(server.url + entry.path, { waitUntil: "load" });
   assert.equal(response.status(), entry.status ?? 200, `${entry.path}: HTTP status`);
-  await page.waitForSelector(entry.ready, { timeout: 30000 });
+  try {
+    await page.waitForSelector(entry.ready, { timeout: 30000 });
+  } catch (error) {
+    const shown = await page.$eval("main", (main) => main.innerText.slice(0, 600)).catch(() => "");
+    const loads = await page
+      .evaluate(() =>
+        performance.getEntriesByType("resource").map((load) => `${load.name} ${Math.round(load.responseEnd)} ms`),
+      )
+      .catch(() => []);
+    throw new Error(
+      `${entry.path}: ${error.message}; the page shows:\n${shown}\nloaded:\n${loads.join("\n")}\nserver: ${server.errors()}`,
+    );
+  }
   await page.waitForFunction(() => [...document.images].every((image) => image.complete), {
     timeout: 30000,
   });
@@ -175,6 +188,7 @@ test("the animation's slider moves the Moon and shows the menus' magnitudes", as
       umbral: document.getElementById("magnitude-umbral").textContent,
       altitude: document.getElementById("altitude").textContent,
       moon: [document.getElementById("moon").getAttribute("cx"), document.getElementById("moon").getAttribute("cy")],
+      positionAngle: document.getElementById("position-angle").textContent,
       valueText: document.getElementById("time").getAttribute("aria-valuetext"),
     }));
 
@@ -205,6 +219,16 @@ test("the animation's slider moves the Moon and shows the menus' magnitudes", as
   assert.notEqual(readings[1].altitude, readings[0].altitude, "the altitude follows the slider");
   assert.match(readings[1].valueText, /UT/);
 
+  // The Moon is drawn where its position angle says, north up and east to
+  // the left as in the sky.
+  for (const shown of readings) {
+    const [x, y] = shown.moon.map(Number);
+    const drawnAngle = ((Math.atan2(-x, -y) * 180) / Math.PI + 360) % 360;
+    const angle = Number.parseFloat(shown.positionAngle);
+    const difference = Math.abs(((drawnAngle - angle + 540) % 360) - 180);
+    assert.ok(difference < 0.5, `${shown.ut}: drawn at ${drawnAngle.toFixed(2)}°, position angle ${angle}`);
+  }
+
   const times = readings.map((shown) => {
     const [, hour, minute] = / (\d\d):(\d\d)$/.exec(shown.ut);
     return `${hour}.${minute}`;
@@ -231,7 +255,10 @@ test("the animation's slider moves the Moon and shows the menus' magnitudes", as
 test("the list of the whole canon loads, pages and scrolls", async () => {
   const { page, context } = await freshPage();
   await open(page, { path: "/eclipses?from=-1999&to=4000", ready: "#eclipses tbody tr" });
-  await page.waitForFunction(() => /^14459 eclipses/.test(document.getElementById("status").textContent));
+  // The first rows show while the rest is read, a century at a time.
+  await page.waitForFunction(() => /^14459 eclipses.*\.$/.test(document.getElementById("status").textContent), {
+    timeout: 240000,
+  });
   const firstPage = await page.$$eval("#eclipses tbody tr td:first-child", (cells) => cells.map((cell) => cell.textContent));
   assert.equal(firstPage.length, 100);
   assert.match(firstPage[0], /^-1999-/);
@@ -402,7 +429,7 @@ test("axe-core finds no serious or critical violation, light or dark", async () 
         // The suggestions open too.
         await page.click("#city", { count: 3 });
         await page.keyboard.press("Backspace");
-        await page.type("#city", "pari");
+        await page.type("#city", "paris");
         await page.waitForSelector("#city-options [role=option]", { visible: true });
         await page.keyboard.press("ArrowDown");
       }

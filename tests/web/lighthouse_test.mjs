@@ -52,9 +52,16 @@ function audit(path) {
   return JSON.parse(run.stdout);
 }
 
-function check(path) {
+// `path` scored, and the page asked the API for `expected` (its content
+// came, not only its frame).
+function check(path, expected) {
   const report = audit(path);
   assert.equal(report.runtimeError, undefined, JSON.stringify(report.runtimeError));
+  const requests = report.audits["network-requests"].details.items.map((item) => item.url);
+  assert.ok(
+    requests.some((url) => url.includes(expected)),
+    `${path}: no request for ${expected} among\n${requests.join("\n")}`,
+  );
   const scores = {};
   const failing = [];
   for (const [name, category] of Object.entries(report.categories)) {
@@ -74,5 +81,6 @@ function check(path) {
   }
 }
 
-test("the home page scores", () => check("/"));
-test("an eclipse's page scores", () => check("/eclipse/2025-09-07?place=Tokyo"));
+test("the home page scores", () => check("/", "/api/next?place=Tokyo"));
+test("an eclipse's page scores", () =>
+  check("/eclipse/2025-09-07?place=Tokyo", "/api/track/2025-09-07?place=Tokyo"));

@@ -53,8 +53,11 @@ export function startServer(program, canon) {
     return {
       url: url.replace(/\/$/, ""),
       errors: () => errors,
+      // SIGTERM once; the exit status (a second call only waits for it).
       async stop() {
-        server.kill("SIGTERM");
+        if (server.exitCode === null && server.signalCode === null && !server.killed) {
+          server.kill("SIGTERM");
+        }
         return exited;
       },
     };

@@ -1,6 +1,7 @@
-// The list page: /eclipses?from=&to=&kind=&place=&page=. The whole selection is
-// read once and shown a page of rows at a time, so that even the whole canon
-// (14459 eclipses) leaves the tab responsive.
+// The list page: /eclipses?from=&to=&kind=&place=&page=. The selection is read
+// a century at a time, and shown a page of rows at a time from the first
+// century on, so that even the whole canon (14459 eclipses) shows at once and
+// leaves the tab responsive while the rest comes.
 import {
   apiURL,
   clockMinutes,
@@ -20,6 +21,7 @@ import {
 const firstYear = -1999;
 const lastYear = 4000;
 const rowsPerPage = 100;
+const yearsPerRead = 100;
 const allKinds = ["total", "partial", "penumbral"];
 
 const form = document.getElementById("filters");
@@ -35,6 +37,8 @@ const seenLabel = document.getElementById("seen-label");
 let eclipses = [];
 let selection = null;
 let page = 1;
+let wantedPage = 1; // the page asked for, shown once its rows have come
+let readThrough = null; // the last year read so far; null before the first
 let request = 0;
 
 // The selection the address names, with this year and the next ten by default.
@@ -170,25 +174,41 @@ function pageCount() {
   return Math.max(1, Math.ceil(eclipses.length / rowsPerPage));
 }
 
+function complete() {
+  return readThrough !== null && readThrough >= selection.to;
+}
+
+// Shows page `wanted`, or the last one read so far until that one has come.
 function showPage(wanted, { focusTable = false } = {}) {
-  page = Math.min(pageCount(), Math.max(1, wanted));
+  wantedPage = Math.max(1, wanted);
+  page = Math.min(pageCount(), wantedPage);
   const first = (page - 1) * rowsPerPage;
   const shown = eclipses.slice(first, first + rowsPerPage);
   tableBody.replaceChildren(...shown.map((eclipse) => row(eclipse, selection)));
   keepTableRoles(document.getElementById("eclipses"));
+  showPager();
+  history.replaceState(null, "", addressOf(selection, page));
+  if (focusTable) document.getElementById("eclipses").scrollIntoView({ block: "start" });
+}
+
+function showPager() {
   pager.hidden = pageCount() <= 1;
   pageNumber.max = String(pageCount());
   pageNumber.value = String(page);
-  document.getElementById("page-count").textContent = `of ${pageCount()}`;
+  document.getElementById("page-count").textContent = `of ${pageCount()}${complete() ? "" : " so far"}`;
   document.getElementById("first-page").disabled = page === 1;
   document.getElementById("previous-page").disabled = page === 1;
   document.getElementById("next-page").disabled = page === pageCount();
   document.getElementById("last-page").disabled = page === pageCount();
-  history.replaceState(null, "", addressOf(selection, page));
-  if (focusTable) document.getElementById("eclipses").scrollIntoView({ block: "start" });
-  const range =
-    eclipses.length > rowsPerPage ? `; rows ${first + 1} to ${first + shown.length} shown` : "";
-  showStatus(status, `${describe(selection, eclipses.length)}${range}.`);
+  showCount();
+}
+
+function showCount() {
+  const first = (page - 1) * rowsPerPage;
+  const rowsShown = Math.min(rowsPerPage, eclipses.length - first);
+  const range = eclipses.length > rowsPerPage ? `; rows ${first + 1} to ${first + rowsShown} shown` : "";
+  const reading = complete() ? "" : ` so far, up to the year ${readThrough}; reading on to ${selection.to}…`;
+  showStatus(status, `${describe(selection, eclipses.length)}${range}${reading}${complete() ? "." : ""}`);
 }
 
 function describe(chosen, count) {
@@ -198,20 +218,35 @@ function describe(chosen, count) {
   return `${count} ${kinds}eclipse${count === 1 ? "" : "s"}${where} ${years}`;
 }
 
+// Reads the selection a century at a time; the page shows from the first one.
 async function load(chosen) {
   const mine = ++request;
   selection = chosen;
+  eclipses = [];
+  readThrough = null;
+  wantedPage = chosen.page;
   fillForm(chosen);
   showDownloads(chosen);
   showHead(chosen);
   document.getElementById("table-caption").textContent = "Lunar eclipses";
   showStatus(status, "Reading the eclipses…");
   try {
-    const found = await fetchJSON(apiOf(chosen, "json"));
-    if (mine !== request) return;
-    eclipses = found;
-    document.getElementById("table-caption").textContent = describe(chosen, found.length);
-    showPage(chosen.page);
+    for (let from = chosen.from; from <= chosen.to; from += yearsPerRead) {
+      const to = Math.min(chosen.to, from + yearsPerRead - 1);
+      const found = await fetchJSON(apiOf({ ...chosen, from, to }, "json"));
+      if (mine !== request) return;
+      // The page on screen is redrawn while it is not full or not yet the one
+      // asked for; else only the count changes.
+      const pageWasFull = eclipses.length >= page * rowsPerPage;
+      eclipses = eclipses.concat(found);
+      readThrough = to;
+      if (from === chosen.from || page < wantedPage || !pageWasFull) {
+        showPage(wantedPage);
+      } else {
+        showPager();
+      }
+    }
+    document.getElementById("table-caption").textContent = describe(chosen, eclipses.length);
   } catch (error) {
     if (mine !== request) return;
     eclipses = [];

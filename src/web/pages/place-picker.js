@@ -12,6 +12,10 @@ function populationText(population) {
   return `${population} people`;
 }
 
+function capitalized(text) {
+  return text ? `${text[0].toUpperCase()}${text.slice(1)}` : text;
+}
+
 // `form` holds an input[role=combobox], its ul[role=listbox] and a status line
 // (.picker-status, a polite live region). `onChoose(place)` is called with
 // the place chosen.
@@ -83,8 +87,13 @@ export function attachPlacePicker(form, onChoose) {
       const response = await fetch(apiURL("/api/places", { q: query, n: suggestionCount }), {
         signal: controller.signal,
       });
-      const found = response.ok ? await response.json() : [];
-      if (pending === controller) show(found);
+      const body = await response.json().catch(() => null);
+      const found = response.ok && Array.isArray(body) ? body : [];
+      if (pending === controller) {
+        show(found);
+        // The server says why it found nothing ("did you mean …").
+        if (!response.ok && body && body.error) status.textContent = capitalized(body.error);
+      }
       return found;
     } catch (error) {
       if (error.name !== "AbortError") status.textContent = "The list of cities cannot be read.";

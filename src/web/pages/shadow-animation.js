@@ -35,8 +35,9 @@ export function startAnimation(track, maximumTime) {
   const play = byId("play");
   const hasPlace = Boolean(track.place);
 
-  // Sky view: north up, east to the left; the API's x grows east, y north.
-  const screen = (step) => [-step.x, -step.y];
+  // Sky view: north up, east to the left. The track's x grows toward the
+  // west and y toward the north, as the canon's elements do.
+  const screen = (step) => [step.x, -step.y];
   const half = radii.penumbra + radii.moon * 1.25;
   byId("shadow").setAttribute("viewBox", `${-half} ${-half} ${2 * half} ${2 * half}`);
   for (const id of ["penumbra", "moon-penumbra"]) setCircle(byId(id), 0, 0, radii.penumbra);
