@@ -124,11 +124,12 @@ test("typing a city and taking its suggestion shows the next eclipses on its clo
     assert.match(card.map, /^\/api\/map\/\d{4}-\d\d-\d\d\.svg\?place=/);
     for (const [datetime, shown] of card.times) {
       assert.match(datetime, /-03:00$/, `${card.heading}: ${datetime}`);
-      // The time shown is the local one, rounded to the minute.
+      // The time shown is the local one, to the rounded minute.
       const [, hour, minute, second] = /T(\d\d):(\d\d):(\d\d)/.exec(datetime);
-      const minutes = (Number(hour) * 60 + Number(minute) + (Number(second) >= 30 ? 1 : 0)) % 1440;
-      const expected = `${String(Math.floor(minutes / 60)).padStart(2, "0")}:${String(minutes % 60).padStart(2, "0")}`;
-      assert.equal(shown, expected, `${card.heading}: ${datetime}`);
+      const [shownHour, shownMinute] = shown.split(":").map(Number);
+      const exact = Number(hour) * 3600 + Number(minute) * 60 + Number(second);
+      const difference = Math.abs(((shownHour * 3600 + shownMinute * 60 - exact + 129600) % 86400) - 43200);
+      assert.ok(difference <= 31, `${card.heading}: ${shown} for ${datetime}`);
     }
   }
   // The choice is remembered: a new visit starts from it.
@@ -282,6 +283,47 @@ test("the list of the whole canon loads, pages and scrolls", async () => {
   );
   assert.equal(canonList.length, 14459);
   assert.deepEqual(rows, canonList.slice(7200, 7300).map((eclipse) => eclipse.date));
+  await context.close();
+});
+
+// Milliseconds of a date and a time of day, both read in one calendar.
+function millisecondsOf(date, clock) {
+  const [, year, month, day] = /^(-?\d+)-(\d\d)-(\d\d)/.exec(date);
+  const [hour, minute, second = "0"] = clock.split(":");
+  const time = new Date(0);
+  time.setUTCFullYear(Number(year), Number(month) - 1, Number(day));
+  return time.getTime() + ((Number(hour) * 60 + Number(minute)) * 60 + Number(second)) * 1000;
+}
+
+test("a Saros series' page lists its members with the command line's times", async () => {
+  const { page, context } = await freshPage();
+  await open(page, pages.find((entry) => entry.name === "saros"));
+  const rows = await page.$$eval("#members tbody tr", (nodes) =>
+    nodes.map((node) => ({
+      date: node.querySelector("td.lead a").textContent,
+      href: node.querySelector("td.lead a").getAttribute("href"),
+      clock: node.querySelector("time").textContent,
+      shownDate: node.querySelector(".cell-date")?.textContent || "",
+    })),
+  );
+  const members = await page.evaluate(() => fetch("/api/saros/128").then((response) => response.json()));
+  const text = spawnSync(program, ["--canon", canon, "saros", "128"], { encoding: "utf8" }).stdout;
+  const lines = text.split("\n").filter((line) => /^-?\d{4}-\d\d-\d\d /.test(line));
+  assert.equal(rows.length, members.length);
+  assert.equal(rows.length, lines.length);
+  for (const [index, shown] of rows.entries()) {
+    const columns = lines[index].trim().split(/\s+/);
+    assert.equal(shown.date, columns[0]);
+    assert.match(shown.href, new RegExp(`^/eclipse/${shown.date}`));
+    // MAX, the ninth column of the text (the penumbral magnitude in parentheses).
+    assert.equal(shown.clock, columns[columns.length - 4], lines[index]);
+    // The date shown beside the time, or the eclipse's own, with the time is
+    // the maximum to the rounded minute.
+    const [, maximumDate, maximumClock] = /^(-?\d+-\d\d-\d\d)T(\d\d:\d\d:\d\d)/.exec(members[index].max.time);
+    const shownInstant = millisecondsOf(shown.shownDate || shown.date, shown.clock);
+    const difference = Math.abs(shownInstant - millisecondsOf(maximumDate, maximumClock));
+    assert.ok(difference <= 30000, `${shown.date}: ${shown.shownDate} ${shown.clock} for ${members[index].max.time}`);
+  }
   await context.close();
 });
 

@@ -114,13 +114,59 @@ export function timeParts(iso) {
 
 const two = (n) => String(n).padStart(2, "0");
 
-// "03:12": the time of day rounded to the minute (23:59:30 shows 00:00).
-export function clockMinutes(iso) {
+// The day after `date` ("2025-09-07"), in the program's calendar: Julian up
+// to 1582-10-04, Gregorian from 1582-10-15 on; years astronomical.
+export function nextDay(date) {
+  const [, yearText, monthText, dayText] = /^([+-]?\d+)-(\d\d)-(\d\d)$/.exec(date);
+  let year = Number(yearText);
+  let month = Number(monthText);
+  let day = Number(dayText);
+  const julian = year < 1582 || (year === 1582 && (month < 10 || (month === 10 && day <= 4)));
+  const leap = julian
+    ? ((year % 4) + 4) % 4 === 0
+    : (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
+  const monthLengths = [31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
+  if (year === 1582 && month === 10 && day === 4) {
+    day = 15;
+  } else if (day < monthLengths[month - 1]) {
+    day += 1;
+  } else {
+    day = 1;
+    month += 1;
+    if (month > 12) {
+      month = 1;
+      year += 1;
+    }
+  }
+  const yearOut = `${year < 0 ? "-" : ""}${String(Math.abs(year)).padStart(4, "0")}`;
+  return `${yearOut}-${two(month)}-${two(day)}`;
+}
+
+// The date and the time of day of an ISO time, rounded to the minute:
+// { date: "2025-09-08", clock: "03:12" }; 23:59:30 is 00:00 of the next day.
+// With the instant's Julian Day (UT), the minute is rounded from it rather
+// than from the ISO time's whole seconds, as the command line's texts do.
+export function minuteOf(iso, julianDay) {
   const t = timeParts(iso);
-  if (!t) return "";
-  let minutes = t.hour * 60 + t.minute + (t.second >= 30 ? 1 : 0);
-  minutes %= 24 * 60;
-  return `${two(Math.floor(minutes / 60))}:${two(minutes % 60)}`;
+  if (!t) return { date: "", clock: "" };
+  let seconds = t.hour * 3600 + t.minute * 60 + t.second;
+  if (Number.isFinite(julianDay)) {
+    // The ISO time is the Julian Day's instant to the second: only the
+    // fraction of its second is taken from the day.
+    const exactUT = (((julianDay + 0.5) % 1) + 1) % 1 * 86400;
+    const fraction = ((exactUT - seconds + 43200) % 60 + 60) % 60;
+    seconds += fraction > 30 ? fraction - 60 : fraction;
+  }
+  const minutes = Math.round(seconds / 60);
+  const date = minutes >= 24 * 60 ? nextDay(t.date) : t.date;
+  const ofDay = ((minutes % 1440) + 1440) % 1440;
+  return { date, clock: `${two(Math.floor(ofDay / 60))}:${two(ofDay % 60)}` };
+}
+
+// "03:12": the time of day of an instant of the API ({ time, jd }) or of an
+// ISO time, rounded to the minute.
+export function clockMinutes(instant) {
+  return typeof instant === "string" ? minuteOf(instant).clock : minuteOf(instant.time, instant.jd).clock;
 }
 
 // "03:11:43": the time of day as written.

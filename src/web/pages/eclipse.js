@@ -83,7 +83,8 @@ async function showSummary(eclipse, seen, place) {
   const items = [
     summaryItem(
       "Magnitude",
-      `${eclipse.magnitude_umbral.toFixed(4)} in the umbra, ${eclipse.magnitude_penumbral.toFixed(4)} in the penumbra`,
+      element("span", { class: "line" }, `${eclipse.magnitude_umbral.toFixed(4)} umbral`),
+      element("span", { class: "line" }, `${eclipse.magnitude_penumbral.toFixed(4)} penumbral`),
     ),
     summaryItem("Delta T (TT − UT)", `${eclipse.delta_t.toFixed(1)} s`),
     summaryItem(
@@ -182,12 +183,17 @@ function showContacts(eclipse, seen) {
 
 function showPictures(eclipse, place) {
   const map = document.getElementById("map");
-  map.src = apiURL(`/api/map/${date}.svg`, { place: place ? place.query : "", size: "960x540" });
+  const where = place ? place.query : "";
+  map.src = apiURL(`/api/map/${date}.svg`, { place: where, size: "960x540" });
+  document.getElementById("map-full").href = apiURL(`/api/map/${date}.svg`, { place: where });
+  document.getElementById("map-png").href = apiURL(`/api/map/${date}.png`, { place: where });
   map.alt = `World map of the eclipse of ${longDate(date)}: where the Moon is up during it${
     place ? `, with ${place.name} marked` : ""
   }.`;
   const drawing = document.getElementById("drawing");
   drawing.src = `/api/draw/${date}.svg?size=640x480`;
+  document.getElementById("drawing-full").href = `/api/draw/${date}.svg`;
+  document.getElementById("drawing-png").href = `/api/draw/${date}.png`;
   drawing.alt = `Drawing of the ${eclipse.kind} eclipse of ${longDate(date)}: the Moon's path through the Earth's shadow.`;
 }
 

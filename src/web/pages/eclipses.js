@@ -4,7 +4,6 @@
 // leaves the tab responsive while the rest comes.
 import {
   apiURL,
-  clockMinutes,
   degrees,
   element,
   eclipsePath,
@@ -12,9 +11,9 @@ import {
   keepTableRoles,
   kindName,
   magnitudeText,
+  minuteOf,
   showStatus,
   storedPlace,
-  timeParts,
   verdictText,
 } from "./common.js";
 
@@ -140,7 +139,7 @@ function showHead(chosen) {
 function row(eclipse, chosen) {
   const place = chosen.place ? { query: chosen.place } : null;
   const maximum = eclipse.max;
-  const maxDate = timeParts(maximum.time).date;
+  const shownMaximum = minuteOf(maximum.time, maximum.jd);
   const cells = [
     element("td", { class: "lead" }, element("a", { href: eclipsePath(eclipse.date, place) }, eclipse.date)),
     element("td", {}, kindName(eclipse.kind)),
@@ -153,8 +152,8 @@ function row(eclipse, chosen) {
     element(
       "td",
       { class: "nowrap", "data-label": "Maximum" },
-      element("time", { datetime: maximum.time }, clockMinutes(maximum.time)),
-      maxDate !== eclipse.date ? element("span", { class: "cell-date" }, maxDate) : null,
+      element("time", { datetime: maximum.time }, shownMaximum.clock),
+      shownMaximum.date !== eclipse.date ? element("span", { class: "cell-date" }, shownMaximum.date) : null,
     ),
   ];
   if (chosen.place) {

@@ -11,6 +11,7 @@ import {
   kindName,
   longDate,
   magnitudeText,
+  minuteOf,
   placeLabel,
   placeOfBrowserZone,
   showStatus,
@@ -32,7 +33,7 @@ function riseSetText(eclipse) {
   const event = eclipse.rise_set;
   if (!event) return null;
   const verb = event.event === "rise" ? "The Moon rises" : "The Moon sets";
-  return `${verb} at ${clockMinutes(event.time)}, during the eclipse.`;
+  return `${verb} at ${clockMinutes(event)}, during the eclipse.`;
 }
 
 function lookText(max) {
@@ -53,7 +54,7 @@ function phaseTable(eclipse) {
         "tr",
         { class: instant.altitude < 0 ? "below-horizon" : null },
         element("th", { scope: "row" }, instantNames[name]),
-        element("td", {}, element("time", { datetime: instant.time }, clockMinutes(instant.time))),
+        element("td", {}, element("time", { datetime: instant.time }, clockMinutes(instant))),
         element("td", {}, degrees(instant.altitude)),
       );
     });
@@ -79,7 +80,8 @@ function phaseTable(eclipse) {
 function card(eclipse, place) {
   const max = eclipse.max;
   const local = timeParts(max.time);
-  const day = [weekday(max.time), longDate(max.time)].filter(Boolean).join(" ");
+  const maximumDate = minuteOf(max.time, max.jd).date;
+  const day = [weekday(maximumDate), longDate(maximumDate)].filter(Boolean).join(" ");
   const page = eclipsePath(eclipse.date, place);
   const calendar = apiURL("/api/next", { place: place.query, n: 1, from: eclipse.date, format: "ics" });
   const map = apiURL(`/api/map/${eclipse.date}.svg`, { place: place.query, size: "480x270" });
@@ -107,7 +109,7 @@ function card(eclipse, place) {
       element(
         "dd",
         {},
-        element("time", { datetime: max.time }, clockMinutes(max.time)),
+        element("time", { datetime: max.time }, clockMinutes(max)),
         ` ${local ? local.offset : ""}`,
       ),
       element("dt", {}, "Magnitude"),

@@ -1,15 +1,14 @@
 // The members of one Saros series: /saros/N.
 import {
-  clockMinutes,
   element,
   eclipsePath,
   fetchJSON,
   keepTableRoles,
   kindName,
   magnitudeText,
+  minuteOf,
   showStatus,
   storedPlace,
-  timeParts,
 } from "./common.js";
 
 const firstSeries = -20;
@@ -30,7 +29,7 @@ function seriesLinks() {
 }
 
 function row(eclipse, index, place) {
-  const maxDate = timeParts(eclipse.max.time).date;
+  const maximum = minuteOf(eclipse.max.time, eclipse.max.jd);
   return element(
     "tr",
     {},
@@ -41,8 +40,8 @@ function row(eclipse, index, place) {
     element(
       "td",
       { class: "nowrap", "data-label": "Maximum (UT)" },
-      element("time", { datetime: eclipse.max.time }, clockMinutes(eclipse.max.time)),
-      maxDate !== eclipse.date ? element("span", { class: "cell-date" }, maxDate) : null,
+      element("time", { datetime: eclipse.max.time }, maximum.clock),
+      maximum.date !== eclipse.date ? element("span", { class: "cell-date" }, maximum.date) : null,
     ),
   );
 }
