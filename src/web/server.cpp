@@ -86,6 +86,7 @@ int serve(const ServeSettings& settings, const std::filesystem::path& canonPath,
   server.set_keep_alive_timeout(1);
   server.set_keep_alive_max_count(1000);
   server.set_payload_max_length(8192);
+  server.set_tcp_nodelay(true);  // small answers go at once, not after a delayed ACK
   // SO_REUSEADDR alone, so that a port another server listens on is
   // refused (cpp-httplib would share it through SO_REUSEPORT).
   server.set_socket_options([](int socket) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -233,6 +234,35 @@ TEST(Serve, TheApiGivesTheCommandLinesBytes) {
               line)
         << f.target;
   }
+}
+
+// kind= keeps the eclipses of those kinds, as the page's filter asks: the
+// command line's list with the others left out.
+TEST(Serve, KindKeepsTheEclipsesOfThoseKinds) {
+  Server server;
+  ASSERT_GT(server.port(), 0);
+  const nlohmann::json every =
+      nlohmann::json::parse(commandLine({"list", "1900", "2000", "-f", "json"}).out);
+  struct Case {
+    std::string kinds;
+    std::set<std::string> names;
+  };
+  const Case cases[] = {
+      {"total", {"total"}},
+      {"partial,total", {"total", "partial"}},
+      {"penumbral", {"penumbral", "total penumbral"}},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json kept = nlohmann::json::array();
+    for (const nlohmann::json& eclipse : every) {
+      if (c.names.count(eclipse.at("kind").get<std::string>()) == 1) kept.push_back(eclipse);
+    }
+    const HttpAnswer answer = exchange(server.port(), "/api/list?from=1900&to=2000&kind=" + c.kinds);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_EQ(nlohmann::json::parse(answer.body), kept) << c.kinds;
+    EXPECT_GT(kept.size(), 10u);
+  }
+  EXPECT_EQ(exchange(server.port(), "/api/list?from=1900&kind=annular").status, 400);
 }
 
 TEST(Serve, RefusesWhatItMustNotAnswerAndMarksEveryAnswer) {
