@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "canon/canon_file.h"
@@ -12,7 +13,8 @@ namespace umbrarium::canon {
 // Reads the canon file from its first line and hands every line of the
 // years firstYear to lastYear (both inclusive) to `list`, unparsed; lines
 // are judged by their year and kind, and the scan ends at the first line
-// after lastYear. With umbralOnly, kinds 3 and 4 are skipped.
+// after lastYear. With umbralOnly, kinds 3 and 4 are skipped. A `list` that
+// returns bool ends the scan by returning false.
 template <typename ListLine>
 void scanPeriodLines(CanonFile& canonFile, double firstYear, double lastYear, bool umbralOnly,
                      ListLine&& list) {
@@ -31,7 +33,11 @@ void scanPeriodLines(CanonFile& canonFile, double firstYear, double lastYear, bo
     if (umbralOnly && !isUmbral(canonLineKind(line))) {
       continue;
     }
-    list(std::move(line));
+    if constexpr (std::is_same_v<std::invoke_result_t<ListLine, std::string&&>, bool>) {
+      if (!list(std::move(line))) break;
+    } else {
+      list(std::move(line));
+    }
   }
 }
 

@@ -112,11 +112,11 @@ void forEachReportOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query
     bool going = true;
     canon::scanPeriodLines(canonFile, query.firstYear, query.lastYear, query.umbralOnly,
                            [&](std::string&& line) {
-                             if (!going) return;
                              for (Reported& reported :
                                   batchReports({std::move(line)}, wanted, query.observer, render)) {
                                going = take(std::move(reported.report), std::move(reported.text));
                              }
+                             return going;
                            });
     return;
   }
@@ -145,9 +145,9 @@ void forEachReportOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query
   };
   canon::scanPeriodLines(canonFile, query.firstYear, query.lastYear, query.umbralOnly,
                          [&](std::string&& line) {
-                           if (!going) return;
                            batch.push_back(std::move(line));
                            if (batch.size() == kBatchSize) startBatch();
+                           return going;
                          });
   if (going && !batch.empty()) startBatch();
   while (going && !computing.empty()) handOverFirst();

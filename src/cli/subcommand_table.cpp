@@ -35,6 +35,8 @@ constexpr std::string_view kDeltaTHelp =
     "  -d, --delta-t S    Delta T in seconds instead of the proposed one\n";
 constexpr std::string_view kOutputHelp =
     "  -o, --output FILE  the file to write: FILE.png (PNG) or FILE.svg (SVG)\n";
+constexpr std::string_view kKindHelp =
+    "  -k, --kind KINDS   total, partial or penumbral, or several: total,partial\n";
 constexpr std::string_view kSizeHelp = "  -s, --size WxH     its size in pixels\n";
 
 // ---- The options of each subcommand, in the order of its help ----
@@ -44,6 +46,7 @@ constexpr OptionEntry kListOptions[] = {
     argument("TO", ValueKind::Text, &A::to),
     flagOption("-u,--umbral", &A::umbralOnly,
                "  -u, --umbral       the umbral eclipses only (total and partial)\n"),
+    valueOption("-k,--kind", ValueKind::Text, &A::kinds, kKindHelp),
     valueOption("-f,--format", ValueKind::Format, &A::format, kFormatHelp),
     valueOption("-t,--time", ValueKind::TimeScale, &A::time, kTimeHelp),
     valueOption("--tz", ValueKind::Zone, &A::zone, kClockHelp),
@@ -65,6 +68,7 @@ constexpr OptionEntry kVisibleOptions[] = {
     valueOption("--lon", ValueKind::Text, &A::longitude, kLongitudeHelp),
     valueOption("--tz", ValueKind::Zone, &A::zone, kZoneHelp),
     flagOption("-u,--umbral", &A::umbralOnly, "  -u, --umbral       the umbral eclipses only\n"),
+    valueOption("-k,--kind", ValueKind::Text, &A::kinds, kKindHelp),
     flagOption("-a,--all", &A::all,
                "  -a, --all          list the eclipses not seen from the place too\n"),
     valueOption("-f,--format", ValueKind::CalendarFormat, &A::format, kCalendarFormatHelp),
@@ -81,12 +85,15 @@ constexpr OptionEntry kNextOptions[] = {
     valueOption("--from", ValueKind::Text, &A::fromDate,
                 "      --from DATE    from DATE (YYYY-MM-DD) instead of today\n"),
     flagOption("-u,--umbral", &A::umbralOnly, "  -u, --umbral       the umbral eclipses only\n"),
+    valueOption("-k,--kind", ValueKind::Text, &A::kinds, kKindHelp),
     valueOption("-f,--format", ValueKind::CalendarFormat, &A::format, kCalendarFormatHelp),
     valueOption("-t,--time", ValueKind::TimeScale, &A::time, kTimeHelp),
 };
 
 constexpr OptionEntry kSarosOptions[] = {
     argument("N", ValueKind::Text, &A::series),
+    valueOption("-k,--kind", ValueKind::Text, &A::kinds, kKindHelp),
+
     valueOption("-f,--format", ValueKind::Format, &A::format, kFormatHelp),
     valueOption("-t,--time", ValueKind::TimeScale, &A::time, kTimeHelp),
     valueOption("--tz", ValueKind::Zone, &A::zone, kClockHelp),

@@ -223,7 +223,7 @@ void openCanon(canon::CanonFile& canonFile, const CanonSource& source,
   canonFile.open(source.path);
 }
 
-// The kinds that --kinds keeps, by their names ("total,partial"): every
+// The kinds that --kind keeps, by their names ("total,partial"): every
 // kind when empty.
 std::function<bool(const canon::EclipseRecord&)> kindsArgument(const std::string& text) {
   if (text.empty()) return [](const canon::EclipseRecord&) { return true; };
@@ -240,7 +240,7 @@ std::function<bool(const canon::EclipseRecord&)> kindsArgument(const std::string
         kept[static_cast<std::size_t>(kind)] = known = true;
       }
     }
-    if (!known) refuse("kind", text, "total, partial or penumbral, or a list of them");
+    if (!known) refuse("--kind", text, "total, partial or penumbral, or several: total,partial");
     start = end + 1;
   }
   return [kept](const canon::EclipseRecord& record) {
@@ -261,10 +261,6 @@ std::vector<canon::EclipseRecord> recordsOfPeriod(const CanonSource& source,
 
 double proposedDeltaT(const canon::EclipseRecord& record) {
   return canon::deltaTSeconds(record.year, record.month);
-}
-
-bool everyEclipse(const canon::EclipseRecord&) {
-  return true;
 }
 
 // Writes the reports of the eclipses of a period that `wanted` keeps, with
@@ -402,7 +398,7 @@ void runNext(const SubcommandArguments& arguments, const CanonSource& source,
       canonFile,
       {static_cast<double>(from.year - 1), canon::kLastCanonYear, arguments.umbralOnly,
        place.observer, source.oneThread},
-      everyEclipse, nullptr, [&](EclipseReport&& report, std::string&&) {
+      kindsArgument(arguments.kinds), nullptr, [&](EclipseReport&& report, std::string&&) {
         const sky::EclipseInstant* maximum = report.instant(sky::InstantName::Max);
         const double maximumUniversal =
             maximum == nullptr ? -INFINITY : maximum->time.julianDay(sky::TimeScale::Universal);
@@ -423,6 +419,7 @@ void runSaros(const SubcommandArguments& arguments, const CanonSource& source,
     refuse("N", arguments.series, "a Saros series from -20 to 217");
   }
   const Format format = formatArgument(arguments.format);
+  const auto kept = kindsArgument(arguments.kinds);
   std::vector<EclipseReport> reports;
   canon::CanonFile canonFile;
   openCanon(canonFile, source);
@@ -430,7 +427,7 @@ void runSaros(const SubcommandArguments& arguments, const CanonSource& source,
       canonFile,
       {canon::kFirstCanonYear, canon::kLastCanonYear, false, std::nullopt, source.oneThread},
       [&](const canon::EclipseRecord& record) {
-        return record.saros == static_cast<double>(*series);
+        return record.saros == static_cast<double>(*series) && kept(record);
       },
       nullptr,
       [&](EclipseReport&& report, std::string&&) {

@@ -21,9 +21,7 @@ namespace umbrarium::cli {
 struct SubcommandArguments {
   std::string from, to, date, deltaT, latitude, longitude, place, series, topic, zone, count,
       fromDate, output, size, port, host;
-  // The kinds of eclipse that list and visible keep ("total,partial"; all
-  // when empty): the web page's filter, which the command line does not ask.
-  std::string kinds;
+  std::string kinds;  // --kind: "total,partial"; every kind when empty
   std::vector<std::string> query;  // the words of places' QUERY, read as one text
   std::string format = "text", time = "ut";
   bool umbralOnly = false, all = false, help = false;

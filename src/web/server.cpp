@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <cerrno>
@@ -85,6 +86,13 @@ int serve(const ServeSettings& settings, const std::filesystem::path& canonPath,
   server.set_keep_alive_timeout(1);
   server.set_keep_alive_max_count(1000);
   server.set_payload_max_length(8192);
+  server.set_tcp_nodelay(true);  // small answers go at once, not after a delayed ACK
+  // SO_REUSEADDR alone, so that a port another server listens on is
+  // refused (cpp-httplib would share it through SO_REUSEPORT).
+  server.set_socket_options([](int socket) {
+    const int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   server.set_default_headers({
       {"Content-Security-Policy", "default-src 'self'; img-src 'self' data:"},
       {"X-Content-Type-Options", "nosniff"},

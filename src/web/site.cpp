@@ -213,12 +213,12 @@ WebAnswer Site::api(const WebRequest& request) const {
   }
   if (path == "/api/next") {
     SubcommandArguments arguments = argumentsOf(
-        request, {kPlace, kLatitude, kLongitude, kZone, kCount, kUmbral, kFormat, kTime,
+        request, {kPlace, kLatitude, kLongitude, kZone, kCount, kUmbral, kKind, kFormat, kTime,
                   Parameter{"from", &A::fromDate}});
     return ran(cli::runNextCommand, arguments, canon_);
   }
   if (const auto series = segmentAfter(path, "/api/saros/")) {
-    SubcommandArguments arguments = argumentsOf(request, {kFormat, kTime, kZone});
+    SubcommandArguments arguments = argumentsOf(request, {kKind, kFormat, kTime, kZone});
     arguments.series = std::string(*series);
     return ran(cli::runSarosCommand, arguments, canon_);
   }

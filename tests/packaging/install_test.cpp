@@ -4,6 +4,7 @@
 // page is clean roff that documents every option and output field; and the
 // package is one that lintian passes, with the project's version and licence.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 #include "support/program_run.h"
 #include "support/test_support.h"
+#include "web/http_exchange.h"
 
 namespace {
 
@@ -34,6 +36,10 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
+using umbrarium::testing::Command;
+using umbrarium::testing::exchange;
+using umbrarium::testing::HttpAnswer;
+using umbrarium::testing::Process;
 using umbrarium::testing::ProgramRun;
 
 // `arguments` run in `folder`, with `input` on standard input; past
@@ -113,6 +119,25 @@ void checkInstalledProgram(const fs::path& prefix, const fs::path& program) {
   const ProgramRun show = runIn(empty.path(), {run, "show", "2007-08-28", "--format", "csv"});
   EXPECT_EQ(show.status, 0) << show.err;
   EXPECT_NE(show.out.find("\r\n2007-08-28,total,128,"), std::string::npos) << show.out;
+
+  // So does the server, and its page is in the program.
+  Command serve;
+  serve.arguments = {run, "serve", "--port", "0"};
+  serve.folder = empty.path();
+  serve.timeLimit = std::chrono::seconds(60);
+  Process server(serve);
+  const std::string address = server.outputUntil(
+      [](const std::string& out) { return out.find('\n') != std::string::npos; },
+      std::chrono::seconds(20));
+  const int port = std::atoi(address.c_str() + address.rfind(':') + 1);
+  ASSERT_GT(port, 0) << address;
+  const HttpAnswer page = exchange(port, "/");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.header("content-type"), "text/html; charset=utf-8");
+  const HttpAnswer api = exchange(port, "/api/show/2007-08-28?format=csv");
+  EXPECT_EQ(api.body, show.out);
+  ::kill(server.pid(), SIGTERM);
+  EXPECT_EQ(server.finish().status, 0);
 }
 
 // `cmake --install` of this build into `prefix`.
@@ -214,6 +239,7 @@ TEST(DebianPackage, UnpacksToAProgramThatFindsItsCanon) {
   EXPECT_NE(fields.out.find("libc6 (>= "), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("libstdc++6 (>= "), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("zlib1g (>= "), std::string::npos) << fields.out;
+  EXPECT_NE(fields.out.find("libcpp-httplib"), std::string::npos) << fields.out;
 
   const fs::path root = work.path() / "root";
   const ProgramRun unpack = runIn(work.path(), {"dpkg-deb", "-x", package.string(), "root"});

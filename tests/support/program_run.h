@@ -201,6 +201,21 @@ class Process {
   bool started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
 
+  // Reads its output while it runs, until `enough` holds of what it has
+  // written to standard output so far or it ends or `limit` passes; that
+  // output. (A server's first line, say.)
+  std::string outputUntil(const std::function<bool(const std::string&)>& enough,
+                          std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (pid_ > 0 && !ended_ && out_ >= 0 && !enough(run_.out) &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd descriptor{out_, POLLIN, 0};
+      ::poll(&descriptor, 1, static_cast<int>(kLookAgain.count()));
+      readAvailable();
+    }
+    return run_.out;
+  }
+
   // Reads its output and errors until it ends, or until the time limit
   // (counted from its start) when the test fails; how it ended.
   ProgramRun finish() {
