@@ -52,7 +52,7 @@ std::optional<long> wholeNumberOf(const std::string& text) {
 
 [[noreturn]] void refuse(std::string_view name, const std::string& value,
                          std::string_view expected) {
-  throw ArgumentError("invalid " + std::string(name) + " '" + value + "': expected " +
+  throw ArgumentError("invalid " + std::string(name) + " " + quotedArgument(value) + ": expected " +
                       std::string(expected));
 }
 
@@ -115,12 +115,18 @@ std::string degreesText(double value, char positive, char negative) {
   return text;
 }
 
-// A city of the gazetteer by name: the most populous that the name fits.
-PlaceArgument cityArgument(const std::string& query) {
+// A place of the gazetteer by name: the one the name takes, said on the
+// run's messages when the name may mean others.
+PlaceArgument cityArgument(const SubcommandArguments& arguments) {
+  const std::string& query = arguments.place;
   if (places::searchKey(query).empty()) {
     refuse("--place", query, "a city's name or a place number from 1 to 43");
   }
-  const places::City city = citiesNamed(query).front();
+  const NamedPlace named = placeNamed(query);
+  if (!named.note.empty() && arguments.messages != nullptr) {
+    *arguments.messages << "umbrarium: " << named.note << "\n";
+  }
+  const places::City& city = named.city;
   PlaceArgument place;
   place.observer = {city.longitudeDegrees, city.latitudeDegrees};
   place.note.name = city.name;
@@ -147,7 +153,7 @@ PlaceArgument placeArgument(const SubcommandArguments& arguments) {
       place.observer = {-entry.longitude, entry.latitude};
       name = std::string(entry.name);
     } else {
-      place = cityArgument(arguments.place);
+      place = cityArgument(arguments);
       name = place.note.name;
       if (!place.note.division.empty() && place.note.division != name) {
         name += ", " + place.note.division;

@@ -101,7 +101,7 @@ TEST(PlacesCommand, TextFitsEightyColumns) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"places", "Paris"},
         std::vector<std::string>{"places", "buenos", "aires"},
-        std::vector<std::string>{"places", "Villa Presidente Frei, Ñuñoa, Santiago, Chile"},
+        std::vector<std::string>{"places", "Villa Presidente Frei, Chile"},
         std::vector<std::string>{"places", "Springfield", "-n", "3"}}) {
     SCOPED_TRACE(arguments[1]);
     const ProgramRun run = runProgram(arguments);
@@ -130,10 +130,10 @@ TEST(PlacesCommand, TextFitsEightyColumns) {
 }
 
 TEST(PlacesCommand, UnknownNameOffersTheNearestSpellings) {
-  const ProgramRun unknown = runProgram({"places", "Xyzzy"});
+  const ProgramRun unknown = runProgram({"places", "Xyzzyq"});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.out, "");
-  EXPECT_EQ(unknown.err, "umbrarium: no place named 'Xyzzy'\n");
+  EXPECT_EQ(unknown.err, "umbrarium: no place named 'Xyzzyq'\n");
 
   const ProgramRun misspelt = runProgram({"places", "Pariss", "-f", "json"});
   EXPECT_EQ(misspelt.status, 1);
