@@ -352,6 +352,9 @@ void runNext(const SubcommandArguments& arguments, const std::filesystem::path& 
   }
   CivilDate from = today();
   if (!arguments.fromDate.empty()) {
+    if (namesSkippedGregorianDay(arguments.fromDate)) {
+      refuse("--from", arguments.fromDate, kSkippedGregorianDays);
+    }
     const std::optional<CivilDate> given = parseIsoDate(arguments.fromDate);
     if (!given || given->year < canon::kFirstCanonYear || given->year > canon::kLastCanonYear) {
       refuse("--from", arguments.fromDate, "a date YYYY-MM-DD in the years -1999 to 4000");
@@ -420,6 +423,7 @@ struct EclipseOfDate {
 
 EclipseOfDate eclipseOfDate(const SubcommandArguments& arguments,
                             const std::filesystem::path& canonPath) {
+  if (namesSkippedGregorianDay(arguments.date)) refuse("DATE", arguments.date, kSkippedGregorianDays);
   const std::optional<CivilDate> date = parseIsoDate(arguments.date);
   if (!date) refuse("DATE", arguments.date, "a date YYYY-MM-DD, such as 2007-08-28 or -0500-05-15");
   if (date->year < canon::kFirstCanonYear - 1 || date->year > canon::kLastCanonYear + 1) {
