@@ -66,6 +66,15 @@ graphics::PixelSize pictureSizeArgument(const std::string& text, graphics::Pixel
   return size;
 }
 
+graphics::PixelSize mapSizeArgument(const std::string& text, graphics::PixelSize defaultSize) {
+  const graphics::PixelSize size = pictureSizeArgument(text, defaultSize);
+  if (3L * size.width < 4L * size.height) {
+    throw ArgumentError("invalid --size " + quotedArgument(text) +
+                        ": expected a map at least as wide as 4:3, such as 1920x1080 or 1280x960");
+  }
+  return size;
+}
+
 std::string pictureFileBytes(const graphics::Picture& picture, graphics::PixelSize size,
                              PictureFileFormat format) {
   if (format == PictureFileFormat::Svg) {

@@ -194,7 +194,7 @@ constexpr SubcommandEntry kSubcommands[] = {
      "eclipse is seen, where the Moon rises or sets during it and where none of it\n"
      "is, with the horizon curves of the contacts, the point with the Moon at the\n"
      "zenith and a legend, centred on the Moon. DATE is as for show. The size is\n"
-     "1920x1080 unless given.\n",
+     "1920x1080 unless given, and no narrower than 4:3.\n",
      kMapOptions, true, runMapCommand},
     {kHelpSubcommand, "help SUBCOMMAND", "the help of a subcommand",
      "Usage: umbrarium help [SUBCOMMAND]\n"

@@ -486,8 +486,8 @@ void runShow(const SubcommandArguments& arguments, const std::filesystem::path& 
 void runPicture(const SubcommandArguments& arguments, const std::filesystem::path& canonPath,
                 bool worldMap) {
   const PictureFileFormat format = pictureFileFormat("-o", arguments.output);
-  const graphics::PixelSize size =
-      pictureSizeArgument(arguments.size, worldMap ? kMapFileSize : kDrawingFileSize);
+  const graphics::PixelSize size = worldMap ? mapSizeArgument(arguments.size, kMapFileSize)
+                                            : pictureSizeArgument(arguments.size, kDrawingFileSize);
   std::optional<pictures::MarkedPlace> marked;
   if (worldMap && (!arguments.place.empty() || !arguments.latitude.empty() ||
                    !arguments.longitude.empty())) {
