@@ -1,6 +1,7 @@
 #include "places/gazetteer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <optional>
 #include <utility>
@@ -157,16 +158,16 @@ void forEachRecord(const Gazetteer& gazetteer, Use&& use) {
   if (!reader.atEnd()) reader.fail("the places' records", "are followed by more bytes");
 }
 
-// Every place's ASCII name in order, handed to `use` with the offset of
-// its record, the rest of the record passed over unchecked.
+// Every place's name and ASCII name in order, handed to `use` with the
+// offset of its record, the rest of the record passed over unchecked.
 template <typename Use>
-void forEachAsciiName(const Gazetteer& gazetteer, Use&& use) {
+void forEachName(const Gazetteer& gazetteer, Use&& use) {
   Reader reader(gazetteer.records);
   for (std::size_t i = 0; i < gazetteer.placeCount; ++i) {
     const auto offset = static_cast<std::uint32_t>(reader.at());
     const std::string_view name = reader.text("a place's name");
     const std::size_t asciiLength = reader.count("a place's ASCII name");
-    use(offset, asciiLength == 0 ? name : reader.take(asciiLength, "a place's ASCII name"));
+    use(offset, name, asciiLength == 0 ? name : reader.take(asciiLength, "a place's ASCII name"));
     reader.take(2, "a country code");
     // Its division, latitude, longitude, population, zone and kind.
     for (int field = 0; field < 6; ++field) reader.number("a place's record");
@@ -442,11 +443,14 @@ std::vector<Match> indexMatches(const Gazetteer& gazetteer, std::string_view nam
 }
 
 // The places whose own name, in another script, is `name` or begins with
-// its words, read from every record.
+// its words, read from every record (a name in ASCII letters has a key in
+// ASCII letters, and is passed over).
 std::vector<Match> otherScriptMatches(const Gazetteer& gazetteer, std::string_view name) {
   std::vector<Match> matches;
-  forEachRecord(gazetteer, [&](std::uint32_t offset, const Gazetteer::Entry& entry, std::size_t) {
-    if (matchSearchKey(entry.name, name) != KeyMatch::None) matches.push_back({offset, false});
+  forEachName(gazetteer, [&](std::uint32_t offset, std::string_view own, std::string_view) {
+    if (!isAscii(own) && matchSearchKey(own, name) != KeyMatch::None) {
+      matches.push_back({offset, false});
+    }
   });
   return matches;
 }
@@ -471,10 +475,14 @@ std::vector<Match> nameMatches(const Gazetteer& gazetteer, std::string_view name
   return matches;
 }
 
-std::vector<std::vector<Match>> nameMatches(const Gazetteer& gazetteer,
-                                            const std::vector<Reading>& readings) {
+// The name matches of each reading that has qualifiers; none for the others.
+std::vector<std::vector<Match>> qualifiedNameMatches(const Gazetteer& gazetteer,
+                                                     const std::vector<Reading>& readings) {
   std::vector<std::vector<Match>> matches;
-  for (const Reading& reading : readings) matches.push_back(nameMatches(gazetteer, reading.name));
+  for (const Reading& reading : readings) {
+    matches.push_back(reading.qualifiers.empty() ? std::vector<Match>()
+                                                 : nameMatches(gazetteer, reading.name));
+  }
   return matches;
 }
 
@@ -553,15 +561,19 @@ std::size_t boundedDistance(std::string_view a, std::string_view b, std::size_t 
   return std::min(previous[b.size()], bound + 1);
 }
 
+// The bit of each ASCII letter (either case) and digit.
+constexpr std::array<std::uint64_t, 256> kCharacterBits = [] {
+  std::array<std::uint64_t, 256> bits{};
+  for (int c = 'a'; c <= 'z'; ++c) bits[c] = bits[c - 'a' + 'A'] = std::uint64_t{1} << (c - 'a');
+  for (int c = '0'; c <= '9'; ++c) bits[c] = std::uint64_t{1} << (26 + c - '0');
+  return bits;
+}();
+
 // The letters and digits that the key of an ASCII text holds, one bit
 // each.
 std::uint64_t characterSet(std::string_view text) {
   std::uint64_t set = 0;
-  for (const char c : text) {
-    if (c >= 'a' && c <= 'z') set |= std::uint64_t{1} << (c - 'a');
-    if (c >= 'A' && c <= 'Z') set |= std::uint64_t{1} << (c - 'A');
-    if (c >= '0' && c <= '9') set |= std::uint64_t{1} << (26 + c - '0');
-  }
+  for (const char c : text) set |= kCharacterBits[static_cast<unsigned char>(c)];
   return set;
 }
 
@@ -617,7 +629,7 @@ std::vector<std::string> nearSpellings(const Gazetteer& gazetteer, const Reading
   std::vector<std::pair<std::size_t, std::uint32_t>> near;  // distance, offset
   std::vector<std::size_t> rows;
   std::string key;
-  forEachAsciiName(gazetteer, [&](std::uint32_t offset, std::string_view asciiName) {
+  forEachName(gazetteer, [&](std::uint32_t offset, std::string_view, std::string_view asciiName) {
     // The key of an ASCII text is no longer than the text.
     if (asciiName.size() + bound < reading.name.size()) return;
     if (!mayBeNear(nameCharacters, characterSet(asciiName), bound)) return;
@@ -749,7 +761,7 @@ std::vector<std::string> nearestSpellings(const Gazetteer& gazetteer, std::strin
   const std::vector<Reading> readings = readingsOf(query);
   if (readings.empty() || count == 0) return {};
   std::vector<std::string> spellings =
-      divisionSpellings(gazetteer, readings, nameMatches(gazetteer, readings), count);
+      divisionSpellings(gazetteer, readings, qualifiedNameMatches(gazetteer, readings), count);
   if (!spellings.empty()) return spellings;
   // The reading with the most qualifiers: for "Pariss, Texas", "Pariss"
   // narrowed by "Texas".
