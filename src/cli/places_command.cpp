@@ -115,10 +115,17 @@ bool mostPopulousFirst(const std::vector<places::City>& cities) {
   return true;
 }
 
+// What a list of places says of its order.
+struct ListOrder {
+  std::size_t found = 0;          // places found, shown or not
+  bool mostPopulousFirst = true;  // of all those found
+};
+
 // A table that fits 80 columns: the place, then its coordinates, zone and
 // population; a place too long for its column has a line of its own.
 std::string formatText(const std::string& query, const std::vector<places::City>& cities,
-                       std::size_t found) {
+                       const ListOrder& order) {
+  const std::size_t found = order.found;
   std::size_t zoneWidth = 4;
   std::size_t placeWidth = 5;
   for (const places::City& city : cities) {
@@ -131,8 +138,7 @@ std::string formatText(const std::string& query, const std::vector<places::City>
 
   std::string text = "Places named " + quotedArgument(query) + ": " + std::to_string(found);
   if (found > 1) {
-    text +=
-        mostPopulousFirst(cities) ? ", the most populous first" : ", the cities called so first";
+    text += order.mostPopulousFirst ? ", the most populous first" : ", the cities called so first";
   }
   if (cities.size() < found) text += " (" + std::to_string(cities.size()) + " shown)";
   text += "\n";
@@ -269,7 +275,7 @@ void runPlacesCommand(const SubcommandArguments& arguments, const std::filesyste
   const std::optional<std::size_t> count = countOf(arguments.count);
 
   std::vector<places::City> cities = citiesNamed(query);
-  const std::size_t found = cities.size();
+  const ListOrder order{cities.size(), mostPopulousFirst(cities)};
   if (count && *count < cities.size()) cities.resize(*count);
   switch (format) {
     case PlacesFormat::Csv:
@@ -279,7 +285,7 @@ void runPlacesCommand(const SubcommandArguments& arguments, const std::filesyste
       out << formatJson(cities);
       return;
     case PlacesFormat::Text:
-      out << formatText(query, cities, found);
+      out << formatText(query, cities, order);
       return;
   }
 }

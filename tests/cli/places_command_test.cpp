@@ -173,6 +173,9 @@ TEST(PlacesCommand, TheHeadingSaysWhenTheCitiesCalledSoComeFirst) {
   ASSERT_EQ(dili.status, 0) << dili.err;
   EXPECT_EQ(linesOf(dili.out).front(), "Places named 'Dili': 2, the cities called so first");
   EXPECT_EQ(linesOf(dili.out)[2].rfind("Dili, Dili Municipality, TL ", 0), 0u) << dili.out;
+  // Of all those found, when some are left out.
+  EXPECT_EQ(linesOf(runProgram({"places", "Dili", "-n", "1"}).out).front(),
+            "Places named 'Dili': 2, the cities called so first (1 shown)");
   const ProgramRun paris = runProgram({"places", "Paris", "-n", "2"});
   EXPECT_EQ(linesOf(paris.out).front().rfind("Places named 'Paris': ", 0), 0u);
   EXPECT_NE(paris.out.find(", the most populous first (2 shown)\n"), std::string::npos);
