@@ -1,8 +1,9 @@
-// The gazetteer in the process: decoding the compiled-in file (which
-// `places` does once a run), finding a name, a name narrowed by a division,
-// a name that begins a city's name, and the nearest spellings of an
-// unknown name. The goal for `umbrarium places QUERY` as a whole process,
-// loading included, is at most 20 ms of wall time (hyperfine; see README).
+// The gazetteer in the process: opening the compiled-in file (which
+// `places` does once a run) and decoding it whole with every check (which
+// its test does), finding a name, a name narrowed by a division, a name
+// that begins a city's name, and the nearest spellings of an unknown name.
+// The goal for `umbrarium places QUERY` as a whole process, loading
+// included, is at most 20 ms of wall time (hyperfine; see README).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,11 +17,22 @@ using namespace umbrarium;
 void decodeGazetteerFile(benchmark::State& state) {
   for (auto _ : state) {
     const places::Gazetteer gazetteer = places::decodeGazetteer(places::builtInGazetteerBytes());
-    benchmark::DoNotOptimize(gazetteer.cities.data());
-    state.counters["cities"] = static_cast<double>(gazetteer.cities.size());
+    benchmark::DoNotOptimize(gazetteer.records.data());
+    state.counters["places"] = static_cast<double>(gazetteer.placeCount);
   }
 }
 BENCHMARK(decodeGazetteerFile)->Unit(benchmark::kMillisecond);
+
+void choosePlace(benchmark::State& state, std::string query) {
+  (void)places::builtInGazetteer();
+  for (auto _ : state) {
+    const auto choice = places::choosePlace(query, 3);
+    if (!choice) state.SkipWithError("nothing found");
+    benchmark::DoNotOptimize(choice->others.data());
+  }
+}
+BENCHMARK_CAPTURE(choosePlace, springfield, std::string("Springfield"))
+    ->Unit(benchmark::kMillisecond);
 
 void findCities(benchmark::State& state, std::string query) {
   (void)places::builtInGazetteer();

@@ -2,12 +2,15 @@
 // - The search key of the bytes is its own key, with no space at either end
 //   nor two in a row, and the quick matcher agrees with it: the bytes match
 //   their key whole, and with a word added they begin with it.
-// - What the query finds is the most populous first; for a query that finds
-//   nothing, every spelling offered finds something.
+// - What the query finds comes in two runs, each the most populous first
+//   (the cities called so, then the rest), the first of them what the
+//   query takes; for a query that finds nothing, every spelling offered
+//   finds something. Whatever it shows is printable and cut to length.
 // - As a gazetteer file the bytes are refused (GazetteerError) or read into
 //   tables whose indices are all in range.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,10 +36,17 @@ void checkKey(std::string_view bytes) {
 }
 
 void checkQuery(std::string_view query) {
+  const std::string shown = places::printableText(query, 80);
+  if (shown.size() > 80 * 4 + 3) __builtin_trap();
   const std::vector<places::City> cities = places::findCities(query);
+  std::size_t drops = 0;
   for (std::size_t i = 1; i < cities.size(); ++i) {
-    if (cities[i - 1].population < cities[i].population) __builtin_trap();
+    drops += cities[i - 1].population < cities[i].population;
   }
+  if (drops > 1) __builtin_trap();
+  const std::optional<places::PlaceChoice> choice = places::choosePlace(query, 3);
+  if (choice.has_value() != !cities.empty()) __builtin_trap();
+  if (choice && choice->taken.name != cities.front().name) __builtin_trap();
   if (!cities.empty()) return;
   const std::vector<std::string> spellings = places::nearestSpellings(query, 3);
   if (spellings.size() > 3) __builtin_trap();
@@ -48,12 +58,13 @@ void checkQuery(std::string_view query) {
 void checkFile(const std::uint8_t* data, std::size_t size) {
   try {
     const places::Gazetteer gazetteer = places::decodeGazetteer({data, size});
-    for (const places::Gazetteer::Entry& entry : gazetteer.cities) {
+    for (const places::Gazetteer::Entry& entry : places::everyPlace(gazetteer)) {
       if (entry.zone >= gazetteer.zones.size()) __builtin_trap();
       if (entry.division > gazetteer.divisions.size()) __builtin_trap();
       (void)places::cityOf(gazetteer, entry);
     }
     (void)places::findCities(gazetteer, "a, b");
+    (void)places::choosePlace(gazetteer, "a", 2);
     (void)places::nearestSpellings(gazetteer, "ab", 2);
   } catch (const places::GazetteerError&) {
   }

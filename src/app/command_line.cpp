@@ -11,6 +11,7 @@
 
 #include "app/program.h"
 #include "canon/canon_file.h"
+#include "cli/errors.h"
 #include "cli/subcommand_table.h"
 #include "console/console.h"
 #include "console/cp437.h"
@@ -78,9 +79,9 @@ std::optional<std::string> leftOverProblem(const CLI::App& app) {
   if (left.empty()) return std::nullopt;
   const std::string& first = left.front();
   if (!optionsEnded && first.size() > 1 && first[0] == '-' && !looksLikeNumber(first)) {
-    return "unknown option '" + first + "'";
+    return "unknown option " + cli::quotedArgument(first);
   }
-  return "unexpected argument '" + first + "'";
+  return "unexpected argument " + cli::quotedArgument(first);
 }
 
 // CLI11's message for an option given without its value, said plainly.
@@ -249,6 +250,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
   }
   if (command != nullptr) {
     if (help) subcommands.arguments.help = true;  // umbrarium -h list
+    subcommands.arguments.messages = &err;
     return runSubcommand(subcommands, settings, out, err);
   }
   if (canonFile && !settings.canon.found) {

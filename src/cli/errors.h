@@ -1,7 +1,10 @@
 // The two ways a subcommand fails, by their exit statuses.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace umbrarium::cli {
 
@@ -23,5 +26,14 @@ class NoSuchEclipse : public QueryFailed {
  public:
   using QueryFailed::QueryFailed;
 };
+
+// How much of an argument a message quotes.
+inline constexpr std::size_t kMostQuotedCharacters = 80;
+
+// An argument as a message quotes it: "'Paris'". Its characters that would
+// act on a terminal rather than show (controls, U+202E and the other
+// bidirectional and format characters) are '?', and an argument longer
+// than kMostQuotedCharacters characters is cut there with "…".
+std::string quotedArgument(std::string_view argument);
 
 }  // namespace umbrarium::cli

@@ -34,15 +34,16 @@ PictureFileFormat pictureFileFormat(const std::string& option, const std::string
   const std::string name = lowerCase(std::filesystem::path(path).filename().string());
   if (endsWith(name, ".png")) return PictureFileFormat::Png;
   if (endsWith(name, ".svg")) return PictureFileFormat::Svg;
-  throw ArgumentError("invalid " + option + " '" + path +
-                      "': expected a file name ending in .png or .svg");
+  throw ArgumentError("invalid " + option + " " + quotedArgument(path) +
+                      ": expected a file name ending in .png or .svg");
 }
 
 graphics::PixelSize pictureSizeArgument(const std::string& text, graphics::PixelSize defaultSize) {
   if (text.empty()) return defaultSize;
   const auto refuse = [&]() {
-    throw ArgumentError("invalid --size '" + text + "': expected WIDTHxHEIGHT in pixels, such as " +
-                        "1920x1080, each from " + std::to_string(kSmallestSide) + " to " +
+    throw ArgumentError("invalid --size " + quotedArgument(text) +
+                        ": expected WIDTHxHEIGHT in pixels, such as " + "1920x1080, each from " +
+                        std::to_string(kSmallestSide) + " to " +
                         std::to_string(graphics::kMaxPictureWidth));
   };
   const std::size_t cross = text.find_first_of("xX");
@@ -61,6 +62,15 @@ graphics::PixelSize pictureSizeArgument(const std::string& text, graphics::Pixel
       size.width > graphics::kMaxPictureWidth || size.height > graphics::kMaxPictureWidth ||
       static_cast<long long>(size.width) * size.height > graphics::kMaxPicturePixels) {
     refuse();
+  }
+  return size;
+}
+
+graphics::PixelSize mapSizeArgument(const std::string& text, graphics::PixelSize defaultSize) {
+  const graphics::PixelSize size = pictureSizeArgument(text, defaultSize);
+  if (3L * size.width < 4L * size.height) {
+    throw ArgumentError("invalid --size " + quotedArgument(text) +
+                        ": expected a map at least as wide as 4:3, such as 1920x1080 or 1280x960");
   }
   return size;
 }

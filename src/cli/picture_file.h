@@ -20,6 +20,12 @@ PictureFileFormat pictureFileFormat(const std::string& option, const std::string
 // (graphics/output.h); `defaultSize` when empty, an ArgumentError otherwise.
 graphics::PixelSize pictureSizeArgument(const std::string& text, graphics::PixelSize defaultSize);
 
+// The size of a world map: as pictureSizeArgument, and at least as wide as
+// 4:3, the shape the map's layout is made for (its labels stand on a grid
+// of 80 columns and 30 rows over the whole picture, the map across its
+// whole width at 4:3); an ArgumentError for a narrower shape.
+graphics::PixelSize mapSizeArgument(const std::string& text, graphics::PixelSize defaultSize);
+
 // The picture rendered at `size` and encoded, as the file's bytes.
 std::string pictureFileBytes(const graphics::Picture& picture, graphics::PixelSize size,
                              PictureFileFormat format);

@@ -17,6 +17,9 @@ namespace {
 // How many spellings an unknown name offers.
 constexpr std::size_t kSpellingCount = 3;
 
+// How many other places a note names, beside the one taken.
+constexpr std::size_t kMostOthersNoted = 3;
+
 // Coordinates to 1e-4 degree (11 m) in CSV and JSON, as the gazetteer holds
 // them; to 0.01 degree (1 km) in the text table.
 constexpr int kCoordinateDecimals = 4;
@@ -35,7 +38,7 @@ PlacesFormat formatOf(const std::string& text) {
   if (text == "text") return PlacesFormat::Text;
   if (text == "csv") return PlacesFormat::Csv;
   if (text == "json") return PlacesFormat::Json;
-  throw ArgumentError("invalid --format '" + text + "': expected text, csv or json");
+  throw ArgumentError("invalid --format " + quotedArgument(text) + ": expected text, csv or json");
 }
 
 std::optional<std::size_t> countOf(const std::string& text) {
@@ -43,11 +46,14 @@ std::optional<std::size_t> countOf(const std::string& text) {
   std::size_t count = 0;
   for (const char c : text) {
     if (c < '0' || c > '9' || count > 1000000) {
-      throw ArgumentError("invalid -n '" + text + "': expected a whole number from 1");
+      throw ArgumentError("invalid -n " + quotedArgument(text) +
+                          ": expected a whole number from 1");
     }
     count = 10 * count + static_cast<std::size_t>(c - '0');
   }
-  if (count == 0) throw ArgumentError("invalid -n '" + text + "': expected a whole number from 1");
+  if (count == 0) {
+    throw ArgumentError("invalid -n " + quotedArgument(text) + ": expected a whole number from 1");
+  }
   return count;
 }
 
@@ -99,19 +105,27 @@ std::string rightAligned(const std::string& text, std::size_t width) {
   return columns < width ? std::string(width - columns, ' ') + text : text;
 }
 
-// Control characters of the query, shown as '?'.
-std::string printable(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+// Whether the places come the most populous first, as they do unless a
+// city called so comes before a larger place found by another name or a
+// larger town.
+bool mostPopulousFirst(const std::vector<places::City>& cities) {
+  for (std::size_t i = 1; i < cities.size(); ++i) {
+    if (cities[i - 1].population < cities[i].population) return false;
   }
-  return shown;
+  return true;
 }
+
+// What a list of places says of its order.
+struct ListOrder {
+  std::size_t found = 0;          // places found, shown or not
+  bool mostPopulousFirst = true;  // of all those found
+};
 
 // A table that fits 80 columns: the place, then its coordinates, zone and
 // population; a place too long for its column has a line of its own.
 std::string formatText(const std::string& query, const std::vector<places::City>& cities,
-                       std::size_t found) {
+                       const ListOrder& order) {
+  const std::size_t found = order.found;
   std::size_t zoneWidth = 4;
   std::size_t placeWidth = 5;
   for (const places::City& city : cities) {
@@ -122,8 +136,10 @@ std::string formatText(const std::string& query, const std::vector<places::City>
       kGap + kLatitudeWidth + kGap + kLongitudeWidth + kGap + zoneWidth + kGap + kPopulationWidth;
   placeWidth = std::min(placeWidth, kLineWidth > rest + 12 ? kLineWidth - rest : 12);
 
-  std::string text = "Places named '" + printable(query) + "': " + std::to_string(found);
-  if (found > 1) text += ", the most populous first";
+  std::string text = "Places named " + quotedArgument(query) + ": " + std::to_string(found);
+  if (found > 1) {
+    text += order.mostPopulousFirst ? ", the most populous first" : ", the cities called so first";
+  }
   if (cities.size() < found) text += " (" + std::to_string(cities.size()) + " shown)";
   text += "\n";
   const auto line = [&](const std::string& place, const std::string& latitude,
@@ -186,17 +202,64 @@ std::string formatJson(const std::vector<places::City>& cities) {
   return text + "]\n";
 }
 
+[[noreturn]] void refuseUnknownName(const std::string& query) {
+  std::string message = "no place named " + quotedArgument(query);
+  const std::vector<std::string> spellings = places::nearestSpellings(query, kSpellingCount);
+  if (!spellings.empty()) message += "; did you mean " + alternatives(spellings) + "?";
+  throw QueryFailed(message);
+}
+
+// How a note names a place: "Washington, US", with its division where
+// another place named in the same note has the same name and country
+// ("Portland, Oregon, US").
+std::string shortTitle(const places::City& city, const places::PlaceChoice& choice) {
+  const auto twin = [&](const places::City& other) {
+    return &other != &city && other.countryCode == city.countryCode &&
+           places::searchKey(other.name) == places::searchKey(city.name);
+  };
+  bool needsDivision = twin(choice.taken);
+  for (const places::PlaceChoice::Other& other : choice.others) {
+    needsDivision = needsDivision || twin(other.city);
+  }
+  std::string title = city.name;
+  if (needsDivision && !city.division.empty()) title += ", " + city.division;
+  return title + ", " + city.countryCode;
+}
+
+// "taking Köln, DE for 'Cologne'; also Cologne, IT: say 'Cologne, IT'";
+// empty when the name means one place and that by its own name.
+std::string choiceNote(const std::string& query, const places::PlaceChoice& choice) {
+  if (choice.others.empty() && !choice.byOtherName) return {};
+  std::string note = "taking " + places::printableText(shortTitle(choice.taken, choice), 200);
+  if (choice.byOtherName) note += " for " + quotedArgument(query);
+  for (const places::PlaceChoice::Other& other : choice.others) {
+    note += "; also " + places::printableText(shortTitle(other.city, choice), 200) + ": say ";
+    if (!other.query.empty()) {
+      note += quotedArgument(other.query);
+    } else {
+      note += "--lat " + decimalText(other.city.latitudeDegrees, kCoordinateDecimals) + " --lon " +
+              decimalText(other.city.longitudeDegrees, kCoordinateDecimals);
+    }
+  }
+  if (choice.moreOthers > 0) {
+    note += "; " + std::to_string(choice.moreOthers) + " more: umbrarium places " +
+            quotedArgument(query);
+  }
+  return note;
+}
+
 }  // namespace
 
 std::vector<places::City> citiesNamed(const std::string& query) {
   std::vector<places::City> cities = places::findCities(query);
-  if (cities.empty()) {
-    std::string message = "no place named '" + query + "'";
-    const std::vector<std::string> spellings = places::nearestSpellings(query, kSpellingCount);
-    if (!spellings.empty()) message += "; did you mean " + alternatives(spellings) + "?";
-    throw QueryFailed(message);
-  }
+  if (cities.empty()) refuseUnknownName(query);
   return cities;
+}
+
+NamedPlace placeNamed(const std::string& query) {
+  const std::optional<places::PlaceChoice> choice = places::choosePlace(query, kMostOthersNoted);
+  if (!choice) refuseUnknownName(query);
+  return {choice->taken, choiceNote(query, *choice)};
 }
 
 void runPlacesCommand(const SubcommandArguments& arguments, const CanonSource&,
@@ -207,14 +270,8 @@ void runPlacesCommand(const SubcommandArguments& arguments, const CanonSource&,
     // first guess of the browser's city).
     const PlacesFormat format = formatOf(arguments.format);
     const std::size_t count = countOf(arguments.count).value_or(1);
-    const places::Gazetteer& gazetteer = places::builtInGazetteer();
-    std::vector<places::City> cities;
-    for (const places::Gazetteer::Entry& entry : gazetteer.cities) {
-      if (cities.size() == count) break;
-      if (gazetteer.zones[entry.zone] == arguments.zone) {
-        cities.push_back(places::cityOf(gazetteer, entry));
-      }
-    }
+    const std::vector<places::City> cities =
+        places::citiesOfZone(places::builtInGazetteer(), arguments.zone, count);
     if (cities.empty()) throw QueryFailed("no place in the time zone '" + arguments.zone + "'");
     out << (format == PlacesFormat::Csv ? formatCsv(cities) : formatJson(cities));
     return;
@@ -223,13 +280,13 @@ void runPlacesCommand(const SubcommandArguments& arguments, const CanonSource&,
     throw ArgumentError("QUERY is missing: a place name, such as Tokyo or \"Portland, Maine\"");
   }
   if (places::searchKey(query).empty()) {
-    throw ArgumentError("invalid QUERY '" + query + "': expected a place name");
+    throw ArgumentError("invalid QUERY " + quotedArgument(query) + ": expected a place name");
   }
   const PlacesFormat format = formatOf(arguments.format);
   const std::optional<std::size_t> count = countOf(arguments.count);
 
   std::vector<places::City> cities = citiesNamed(query);
-  const std::size_t found = cities.size();
+  const ListOrder order{cities.size(), mostPopulousFirst(cities)};
   if (count && *count < cities.size()) cities.resize(*count);
   switch (format) {
     case PlacesFormat::Csv:
@@ -239,7 +296,7 @@ void runPlacesCommand(const SubcommandArguments& arguments, const CanonSource&,
       out << formatJson(cities);
       return;
     case PlacesFormat::Text:
-      out << formatText(query, cities, found);
+      out << formatText(query, cities, order);
       return;
   }
 }

@@ -102,7 +102,7 @@ constexpr OptionEntry kSarosOptions[] = {
 constexpr OptionEntry kPlacesOptions[] = {
     wordsArgument("QUERY", &A::query),
     valueOption("-n,--count", ValueKind::Text, &A::count,
-                "  -n, --count N      the N most populous matches only\n"),
+                "  -n, --count N      the first N matches only\n"),
     valueOption("-f,--format", ValueKind::Format, &A::format, kFormatHelp),
 };
 
@@ -180,14 +180,16 @@ constexpr SubcommandEntry kSubcommands[] = {
     {"places", "places QUERY", "the cities a name finds",
      "Usage: umbrarium places QUERY [-n N] [--format FMT]\n"
      "\n"
-     "The cities that QUERY names, the most populous first: name, division,\n"
-     "country, latitude, longitude, time zone and population. QUERY is a\n"
-     "city's name in any case, with or without its accents (\"sao paulo\" finds\n"
-     "São Paulo), narrowed after a comma by a country code (\"Paris, US\"), a\n"
-     "division's name (\"Portland, Maine\") or its code (\"Portland, OR\").\n"
-     "A name that no city has finds the cities whose name begins with it\n"
-     "(\"New York\" finds New York City). The gazetteer holds the GeoNames\n"
-     "cities (geonames.org) of at least 15,000 people and every capital.\n",
+     "The places that QUERY names: name, division, country, latitude, longitude,\n"
+     "time zone and population. QUERY is a place's name in any case, with or\n"
+     "without its accents (\"sao paulo\" finds São Paulo), or a large city's\n"
+     "other name (\"Kiev\"), narrowed after a comma by a country's code or name\n"
+     "(\"Paris, US\", \"Paris, France\"), a division's name (\"Portland, Maine\")\n"
+     "or its code (\"Portland, OR\", \"London, ON\"). It finds the places whose\n"
+     "name begins with it too (\"Mexico\" finds Mexico City). The cities (15,000\n"
+     "people or more, or a capital) called so come first, then the rest, each the\n"
+     "most populous first. The gazetteer holds the GeoNames places (geonames.org,\n"
+     "CC BY 4.0) of at least 1,000 people and every capital.\n",
      kPlacesOptions, false, runPlacesCommand},
     // One line of the usage for draw and map.
     {"draw", "draw|map DATE -o FILE", "its drawing or world map, PNG or SVG",
@@ -205,7 +207,7 @@ constexpr SubcommandEntry kSubcommands[] = {
      "eclipse is seen, where the Moon rises or sets during it and where none of it\n"
      "is, with the horizon curves of the contacts, the point with the Moon at the\n"
      "zenith and a legend, centred on the Moon. DATE is as for show. The size is\n"
-     "1920x1080 unless given.\n",
+     "1920x1080 unless given, and no narrower than 4:3.\n",
      kMapOptions, true, runMapCommand},
     // Its run is the program's own (app/): the server is a face of its own.
     {kServeSubcommand, "serve [--port N]", "the web page, on this computer",
@@ -230,7 +232,7 @@ void runHelpCommand(const SubcommandArguments& arguments, const CanonSource&, st
   const std::string_view topic = arguments.topic.empty() ? kHelpSubcommand : arguments.topic;
   const SubcommandEntry* subcommand = findSubcommand(topic);
   if (subcommand == nullptr) {
-    throw ArgumentError("invalid SUBCOMMAND '" + arguments.topic + "': expected " +
+    throw ArgumentError("invalid SUBCOMMAND " + quotedArgument(arguments.topic) + ": expected " +
                         subcommandNames(true));
   }
   out << subcommandHelp(*subcommand);

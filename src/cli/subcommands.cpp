@@ -57,7 +57,7 @@ std::optional<long> wholeNumberOf(const std::string& text) {
 
 [[noreturn]] void refuse(std::string_view name, const std::string& value,
                          std::string_view expected) {
-  throw ArgumentError("invalid " + std::string(name) + " '" + value + "': expected " +
+  throw ArgumentError("invalid " + std::string(name) + " " + quotedArgument(value) + ": expected " +
                       std::string(expected));
 }
 
@@ -120,12 +120,18 @@ std::string degreesText(double value, char positive, char negative) {
   return text;
 }
 
-// A city of the gazetteer by name: the most populous that the name fits.
-PlaceArgument cityArgument(const std::string& query) {
+// A place of the gazetteer by name: the one the name takes, said on the
+// run's messages when the name may mean others.
+PlaceArgument cityArgument(const SubcommandArguments& arguments) {
+  const std::string& query = arguments.place;
   if (places::searchKey(query).empty()) {
     refuse("--place", query, "a city's name or a place number from 1 to 43");
   }
-  const places::City city = citiesNamed(query).front();
+  const NamedPlace named = placeNamed(query);
+  if (!named.note.empty() && arguments.messages != nullptr) {
+    *arguments.messages << "umbrarium: " << named.note << "\n";
+  }
+  const places::City& city = named.city;
   PlaceArgument place;
   place.observer = {city.longitudeDegrees, city.latitudeDegrees};
   place.note.name = city.name;
@@ -152,7 +158,7 @@ PlaceArgument placeArgument(const SubcommandArguments& arguments) {
       place.observer = {-entry.longitude, entry.latitude};
       name = std::string(entry.name);
     } else {
-      place = cityArgument(arguments.place);
+      place = cityArgument(arguments);
       name = place.note.name;
       if (!place.note.division.empty() && place.note.division != name) {
         name += ", " + place.note.division;
@@ -379,6 +385,9 @@ void runNext(const SubcommandArguments& arguments, const CanonSource& source,
   }
   CivilDate from = today();
   if (!arguments.fromDate.empty()) {
+    if (namesSkippedGregorianDay(arguments.fromDate)) {
+      refuse("--from", arguments.fromDate, kSkippedGregorianDays);
+    }
     const std::optional<CivilDate> given = parseIsoDate(arguments.fromDate);
     if (!given || given->year < canon::kFirstCanonYear || given->year > canon::kLastCanonYear) {
       refuse("--from", arguments.fromDate, "a date YYYY-MM-DD in the years -1999 to 4000");
@@ -449,6 +458,7 @@ struct EclipseOfDate {
 
 EclipseOfDate eclipseOfDate(const SubcommandArguments& arguments,
                             const CanonSource& source) {
+  if (namesSkippedGregorianDay(arguments.date)) refuse("DATE", arguments.date, kSkippedGregorianDays);
   const std::optional<CivilDate> date = parseIsoDate(arguments.date);
   if (!date) refuse("DATE", arguments.date, "a date YYYY-MM-DD, such as 2007-08-28 or -0500-05-15");
   if (date->year < canon::kFirstCanonYear - 1 || date->year > canon::kLastCanonYear + 1) {
@@ -513,8 +523,8 @@ void runShow(const SubcommandArguments& arguments, const CanonSource& source,
 PictureBytes pictureCommandBytes(const SubcommandArguments& arguments, const CanonSource& source,
                                  bool worldMap) {
   const PictureFileFormat format = pictureFileFormat("-o", arguments.output);
-  const graphics::PixelSize size =
-      pictureSizeArgument(arguments.size, worldMap ? kMapFileSize : kDrawingFileSize);
+  const graphics::PixelSize size = worldMap ? mapSizeArgument(arguments.size, kMapFileSize)
+                                            : pictureSizeArgument(arguments.size, kDrawingFileSize);
   std::optional<pictures::MarkedPlace> marked;
   if (worldMap && (!arguments.place.empty() || !arguments.latitude.empty() ||
                    !arguments.longitude.empty())) {

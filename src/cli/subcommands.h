@@ -25,6 +25,9 @@ struct SubcommandArguments {
   std::vector<std::string> query;  // the words of places' QUERY, read as one text
   std::string format = "text", time = "ut";
   bool umbralOnly = false, all = false, help = false;
+  // Where a run says what it made of an argument, beside its answer
+  // (standard error): "umbrarium: taking Washington, US; also ...".
+  std::ostream* messages = nullptr;
 };
 
 // Where a run reads the canon: the file at `path`, opened afresh, or the

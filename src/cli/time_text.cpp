@@ -133,7 +133,11 @@ std::string hoursMinutesText(double julianDay) {
   return text;
 }
 
-std::optional<CivilDate> parseIsoDate(std::string_view text) {
+namespace {
+
+// The year, month and day of "YYYY-MM-DD" or "-YYYY-MM-DD", a month of 1 to
+// 12 and a day from 1 to 99; whether the month has that day is not asked.
+std::optional<CivilDate> isoDateFields(std::string_view text) {
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) ++i;
@@ -151,15 +155,28 @@ std::optional<CivilDate> parseIsoDate(std::string_view text) {
   date.month = (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
   date.day = (text[i + 4] - '0') * 10 + (text[i + 5] - '0');
   if (date.month < 1 || date.month > 12 || date.day < 1) return std::nullopt;
+  return date;
+}
+
+}  // namespace
+
+std::optional<CivilDate> parseIsoDate(std::string_view text) {
+  const std::optional<CivilDate> date = isoDateFields(text);
+  if (!date) return std::nullopt;
   // The day must exist: the day after it in the calendar is in the same
   // month, or is the first of the next.
   const double julianDay =
-      canon::julianDayOfDate(date.year, static_cast<std::int16_t>(date.month), date.day);
+      canon::julianDayOfDate(date->year, static_cast<std::int16_t>(date->month), date->day);
   const CivilDate back = civilDateOfNoon(julianDay);
-  if (back.year != date.year || back.month != date.month || back.day != date.day) {
+  if (back.year != date->year || back.month != date->month || back.day != date->day) {
     return std::nullopt;
   }
   return date;
+}
+
+bool namesSkippedGregorianDay(std::string_view text) {
+  const std::optional<CivilDate> date = isoDateFields(text);
+  return date && date->year == 1582 && date->month == 10 && date->day >= 5 && date->day <= 14;
 }
 
 }  // namespace umbrarium::cli

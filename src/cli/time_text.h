@@ -44,4 +44,14 @@ std::string hoursMinutesText(double julianDay);
 // with a month of 1 to 12 and a day that the month has; none otherwise.
 std::optional<CivilDate> parseIsoDate(std::string_view text);
 
+// Whether a text in that form names one of the ten days that the calendar
+// skips where the Gregorian calendar follows the Julian: 1582-10-05 to
+// 1582-10-14 (Thursday 1582-10-04 was followed by Friday 1582-10-15).
+bool namesSkippedGregorianDay(std::string_view text);
+
+// How a message says it, after "expected".
+inline constexpr std::string_view kSkippedGregorianDays =
+    "a day that the calendar has: 1582-10-05 to 1582-10-14 were skipped when the Gregorian "
+    "calendar began (1582-10-04 was followed by 1582-10-15)";
+
 }  // namespace umbrarium::cli

@@ -18,7 +18,7 @@ struct Spelling {
 // The Latin letters that have no decomposition, in lower case (the case
 // folding comes first), spelt in ASCII; the apostrophes' forms, spelt as
 // nothing.
-constexpr std::array<Spelling, 17> kSpellings = {{
+constexpr std::array<Spelling, 19> kSpellings = {{
     {U'\u00e6', "ae"},  // æ
     {U'\u00f0', "d"},   // ð
     {U'\u00f8', "o"},   // ø
@@ -35,6 +35,8 @@ constexpr std::array<Spelling, 17> kSpellings = {{
     {U'\u02bc', ""},    // ʼ, modifier letter apostrophe
     {U'\u2018', ""},    // ‘
     {U'\u2019', ""},    // ’
+    {U'\u201c', ""},    // “, for a hard sign in some transliterations: Ak”yar
+    {U'\u201d', ""},    // ”
     {U'\u2032', ""},    // ′, prime
 }};
 
@@ -237,6 +239,39 @@ KeyMatch matchSearchKey(std::string_view text, std::string_view key) {
     started = true;
   }
   return matched == key.size() ? KeyMatch::Whole : KeyMatch::None;
+}
+
+std::string printableText(std::string_view text, std::size_t mostCharacters) {
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  const auto size = static_cast<utf8proc_ssize_t>(text.size());
+  std::string shown;
+  std::size_t characters = 0;
+  utf8proc_ssize_t at = 0;
+  while (at < size) {
+    if (characters == mostCharacters) return shown + "\u2026";
+    ++characters;
+    utf8proc_int32_t codePoint = 0;
+    const utf8proc_ssize_t length = utf8proc_iterate(bytes + at, size - at, &codePoint);
+    if (length <= 0) {
+      shown += '?';
+      ++at;
+      continue;
+    }
+    switch (utf8proc_category(codePoint)) {
+      case UTF8PROC_CATEGORY_CC:
+      case UTF8PROC_CATEGORY_CF:
+      case UTF8PROC_CATEGORY_ZL:
+      case UTF8PROC_CATEGORY_ZP:
+      case UTF8PROC_CATEGORY_CS:
+      case UTF8PROC_CATEGORY_CN:
+        shown += '?';
+        break;
+      default:
+        shown.append(text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length)));
+    }
+    at += length;
+  }
+  return shown;
 }
 
 std::size_t displayWidth(std::string_view text) {

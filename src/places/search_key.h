@@ -14,7 +14,8 @@ namespace umbrarium::places {
 // dropped, and the Latin letters that do not decompose are spelt in ASCII
 // (æ -> ae, ł -> l, ø -> o, ß -> ss, ı -> i, ə -> e, ...). ASCII letters
 // and digits are kept in lower case, as are the letters and digits of other
-// scripts (case-folded); apostrophes (' and its curly forms) are dropped;
+// scripts (case-folded); apostrophes (' and its curly forms, and the curly
+// double quotes that some transliterations use for a hard sign) are dropped;
 // every other run of characters (spaces, hyphens, periods, commas, bytes
 // that are not UTF-8) is one space, none at either end.
 //   "Zürich" -> "zurich", "N'Djamena" -> "ndjamena", "Saint-Étienne" ->
@@ -30,6 +31,13 @@ void appendSearchKey(std::string_view text, std::string& key);
 // Quick for ASCII text, which is read without building its key.
 enum class KeyMatch { None, Whole, Prefix };
 KeyMatch matchSearchKey(std::string_view text, std::string_view key);
+
+// The text as a terminal may show it: every character that would act
+// rather than show (controls, the bidirectional and other format
+// characters such as U+202E, line and paragraph separators, surrogates and
+// characters that Unicode does not assign) and every byte that is not
+// UTF-8 as '?', cut after `mostCharacters` characters with "…".
+std::string printableText(std::string_view text, std::size_t mostCharacters);
 
 // The number of terminal columns a UTF-8 text takes: 0 for combining marks,
 // 2 for wide characters (utf8proc's widths), 1 for a byte that is not UTF-8.

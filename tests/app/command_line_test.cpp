@@ -98,9 +98,11 @@ TEST_F(CommandLineTest, WrongCommandLinesGetOneLineAndStatus2) {
       {{"show", "2007-02-29"},
        "umbrarium: invalid DATE '2007-02-29': expected a date YYYY-MM-DD, such as 2007-08-28 or "
        "-0500-05-15\n"},
+      // One of the days skipped when the Gregorian calendar began.
       {{"show", "1582-10-10"},
-       "umbrarium: invalid DATE '1582-10-10': expected a date YYYY-MM-DD, such as 2007-08-28 or "
-       "-0500-05-15\n"},
+       "umbrarium: invalid DATE '1582-10-10': expected a day that the calendar has: 1582-10-05 "
+       "to 1582-10-14 were skipped when the Gregorian calendar began (1582-10-04 was followed "
+       "by 1582-10-15)\n"},
       {{"show", "28/08/2007"},
        "umbrarium: invalid DATE '28/08/2007': expected a date YYYY-MM-DD, such as 2007-08-28 or "
        "-0500-05-15\n"},

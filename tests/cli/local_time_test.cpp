@@ -112,9 +112,9 @@ TEST(LocalTime, ACityIsOnItsOwnClockAndNamedAsTaken) {
   EXPECT_EQ(reports[0].at("place"),
             json::parse(R"({"name":"Tokyo","division":"Tokyo","country":"JP","lat":35.6895,)"
                         R"("lon":139.6917,"zone":"Asia/Tokyo"})"));
-  const ProgramRun unknown = runProgram({"next", "--place", "Xyzzy"});
+  const ProgramRun unknown = runProgram({"next", "--place", "Xyzzyq"});
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.err, "umbrarium: no place named 'Xyzzy'\n");
+  EXPECT_EQ(unknown.err, "umbrarium: no place named 'Xyzzyq'\n");
   EXPECT_EQ(unknown.out, "");
 }
 

@@ -135,6 +135,11 @@ TEST(PictureFiles, WrongArgumentsAreStatus2AndUnwritablePathsStatus1WithTheReaso
       {{"map", "2022-11-08", "-o", good, "--size", "1920"}, 2, "WIDTHxHEIGHT"},
       {{"map", "2022-11-08", "-o", good, "--size", "8x6"}, 2, "WIDTHxHEIGHT"},
       {{"map", "2022-11-08", "-o", good, "--size", "5000x4000"}, 2, "WIDTHxHEIGHT"},
+      // Upright and square maps: narrower than the 4:3 the layout is made for.
+      {{"map", "2022-11-08", "-o", good, "--size", "600x1200"}, 2,
+       "invalid --size '600x1200': expected a map at least as wide as 4:3"},
+      {{"map", "2022-11-08", "-o", good, "--size", "800x800"}, 2, "at least as wide as 4:3"},
+      {{"map", "2022-11-08", "-o", good, "--size", "1279x960"}, 2, "at least as wide as 4:3"},
       {{"map", "2022-11-08", "-o", good, "--lat", "95", "--lon", "0"}, 2, "--lat"},
       {{"map", "2022-11-09", "-o", good}, 1, "no eclipse on 2022-11-09"},
       {{"map", "2022-11-08", "-o", "/etc/passwd/map.png"}, 1, "Not a directory"},

@@ -1,7 +1,8 @@
 // The subcommand places through the built program: its CSV and JSON read
 // back with real parsers and agreeing with the gazetteer, its text table
 // within 80 columns, an unknown name with its nearest spellings (status 1)
-// and a wrong command line (status 2).
+// and a wrong command line (status 2); what --place says it took on
+// standard error; arguments quoted printable and cut in messages.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -101,7 +102,7 @@ TEST(PlacesCommand, TextFitsEightyColumns) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"places", "Paris"},
         std::vector<std::string>{"places", "buenos", "aires"},
-        std::vector<std::string>{"places", "Villa Presidente Frei, Ñuñoa, Santiago, Chile"},
+        std::vector<std::string>{"places", "Villa Presidente Frei, Chile"},
         std::vector<std::string>{"places", "Springfield", "-n", "3"}}) {
     SCOPED_TRACE(arguments[1]);
     const ProgramRun run = runProgram(arguments);
@@ -130,10 +131,10 @@ TEST(PlacesCommand, TextFitsEightyColumns) {
 }
 
 TEST(PlacesCommand, UnknownNameOffersTheNearestSpellings) {
-  const ProgramRun unknown = runProgram({"places", "Xyzzy"});
+  const ProgramRun unknown = runProgram({"places", "Xyzzyq"});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.out, "");
-  EXPECT_EQ(unknown.err, "umbrarium: no place named 'Xyzzy'\n");
+  EXPECT_EQ(unknown.err, "umbrarium: no place named 'Xyzzyq'\n");
 
   const ProgramRun misspelt = runProgram({"places", "Pariss", "-f", "json"});
   EXPECT_EQ(misspelt.status, 1);
@@ -164,6 +165,113 @@ TEST(PlacesCommand, WrongCommandLineGivesStatusTwo) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: umbrarium places QUERY", 0), 0u) << help.out;
   EXPECT_EQ(runProgram({"places", "--help"}).out, help.out);
+}
+
+TEST(PlacesCommand, TheHeadingSaysWhenTheCitiesCalledSoComeFirst) {
+  // Dili, 150,000 people, before Delhi, called Dili in some languages.
+  const ProgramRun dili = runProgram({"places", "Dili"});
+  ASSERT_EQ(dili.status, 0) << dili.err;
+  EXPECT_EQ(linesOf(dili.out).front(), "Places named 'Dili': 2, the cities called so first");
+  EXPECT_EQ(linesOf(dili.out)[2].rfind("Dili, Dili Municipality, TL ", 0), 0u) << dili.out;
+  // Of all those found, when some are left out.
+  EXPECT_EQ(linesOf(runProgram({"places", "Dili", "-n", "1"}).out).front(),
+            "Places named 'Dili': 2, the cities called so first (1 shown)");
+  const ProgramRun paris = runProgram({"places", "Paris", "-n", "2"});
+  EXPECT_EQ(linesOf(paris.out).front().rfind("Places named 'Paris': ", 0), 0u);
+  EXPECT_NE(paris.out.find(", the most populous first (2 shown)\n"), std::string::npos);
+}
+
+struct NoteCase {
+  std::vector<std::string> place;  // --place and its name, or --lat and --lon
+  const char* title;               // what the heading names
+  const char* note;                // standard error; empty for none
+};
+
+TEST(PlacesCommand, PlaceSaysOnStandardErrorWhichPlaceItTook) {
+  const NoteCase cases[] = {
+      {{"--place", "Washington"},
+       "Washington, District of Columbia, US",
+       "umbrarium: taking Washington, US; also Washington Heights, US: say "
+       "'Washington Heights, US'\n"},
+      {{"--place", "Portland"},
+       "Portland, Oregon, US",
+       "umbrarium: taking Portland, Oregon, US; also Portland, Maine, US: say "
+       "'Portland, Maine'\n"},
+      {{"--place", "Cologne"},
+       "Köln, North Rhine-Westphalia, DE",
+       "umbrarium: taking Köln, DE for 'Cologne'; also Cologne, IT: say 'Cologne, IT'\n"},
+      {{"--place", "Kiev"}, "Kyiv, Kyiv City, UA", "umbrarium: taking Kyiv, UA for 'Kiev'\n"},
+      {{"--place", "Springfield"},
+       "Springfield, Missouri, US",
+       "umbrarium: taking Springfield, Missouri, US; also Springfield, Massachusetts, US: say "
+       "'Springfield, Massachusetts'; also Springfield, Illinois, US: say 'Springfield, "
+       "Illinois'; also Springfield, Oregon, US: say 'Springfield, Oregon'; 5 more: umbrarium "
+       "places 'Springfield'\n"},
+      // What the notes offer takes the other place, without a note.
+      {{"--place", "Portland, Maine"}, "Portland, Maine, US", ""},
+      {{"--place", "Cologne, IT"}, "Cologne, Lombardy, IT", ""},
+      {{"--place", "London, ON"}, "London, Ontario, CA", ""},
+      {{"--place", "Tokyo"}, "Tokyo, JP", ""},  // a division of its name left out
+      {{"--place", "39"}, "TOKYO", ""},
+  };
+  for (const NoteCase& one : cases) {
+    SCOPED_TRACE(one.place[1]);
+    std::vector<std::string> arguments = {"next", "--from", "2025-01-01", "--count", "1"};
+    arguments.insert(arguments.end(), one.place.begin(), one.place.end());
+    const ProgramRun run = runProgram(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, one.note);
+    EXPECT_EQ(linesOf(run.out).front().rfind(std::string("Lunar eclipses visible from ") + one.title,
+                                              0),
+              0u)
+        << run.out;
+  }
+  // The map and the list of a period say it too; the places list does not.
+  EXPECT_EQ(runProgram({"visible", "2025", "--place", "Kiev"}).err,
+            "umbrarium: taking Kyiv, UA for 'Kiev'\n");
+  EXPECT_EQ(runProgram({"places", "Kiev"}).err, "");
+}
+
+TEST(PlacesCommand, MessagesQuoteAtMostEightyCharactersOfAnArgument) {
+  const std::string huge(100000, 'q');
+  const std::string shown = "'" + std::string(80, 'q') + "…'";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"places", huge}, std::vector<std::string>{"next", "--place", huge},
+        std::vector<std::string>{"list", huge}, std::vector<std::string>{"places", "x", "-f", huge},
+        std::vector<std::string>{"map", "2007-08-28", "-o", huge},
+        std::vector<std::string>{"show", "2007-08-28", "--tz", huge},
+        std::vector<std::string>{"list", "2007", huge}}) {
+    SCOPED_TRACE(arguments.front() + " " + arguments[arguments.size() - 2]);
+    const ProgramRun run = runProgram(arguments);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(shown), std::string::npos) << run.err.substr(0, 300);
+    EXPECT_LT(run.err.size(), 400u) << run.err.substr(0, 300);
+  }
+}
+
+TEST(PlacesCommand, ControlAndBidirectionalCharactersNeverReachTheTerminal) {
+  // U+202E (right-to-left override), U+2066 (left-to-right isolate), an
+  // escape, a C1 control and U+2028 (line separator) in a query.
+  const std::vector<std::string> actors = {"\u202e", "\u2066", "\x1b[2J", "\u009b", "\u2028",
+                                           "\u200f"};
+  for (const std::string& actor : actors) {
+    for (const std::string& query : {"Paris" + actor, "Xyzzyq" + actor + "q"}) {
+      for (const std::vector<std::string>& arguments :
+           {std::vector<std::string>{"places", query},
+            std::vector<std::string>{"next", "--place", query, "--from", "2025-01-01"}}) {
+        const ProgramRun run = runProgram(arguments);
+        for (const std::string* text : {&run.out, &run.err}) {
+          EXPECT_EQ(text->find(actor), std::string::npos) << *text;
+          EXPECT_EQ(text->find('\x1b'), std::string::npos) << *text;
+        }
+      }
+    }
+  }
+  const ProgramRun paris = runProgram({"places", "Paris\u202e"});
+  EXPECT_EQ(linesOf(paris.out).front().rfind("Places named 'Paris?': ", 0), 0u) << paris.out;
+  const ProgramRun unknown = runProgram({"places", "Xyzzyq\u202eq"});
+  EXPECT_EQ(unknown.err, "umbrarium: no place named 'Xyzzyq?q'\n");
 }
 
 }  // namespace

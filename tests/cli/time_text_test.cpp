@@ -166,5 +166,39 @@ TEST(TimeText, EveryDayOfTheCanonsYearsIsReadAndWrittenBack) {
   EXPECT_EQ(wrong, 0) << "first: " << firstWrong;
 }
 
+// The ten days that the calendar skips where the Gregorian calendar
+// follows the Julian are named as such, by the reader and by the
+// subcommands that take a date; their neighbours are dates.
+TEST(TimeText, TheDaysSkippedIn1582AreNamedAsSuch) {
+  for (int day = 1; day <= 31; ++day) {
+    const std::string text = dateText({1582, 10, day});
+    const bool skipped = day >= 5 && day <= 14;
+    EXPECT_EQ(cli::namesSkippedGregorianDay(text), skipped) << text;
+    EXPECT_EQ(cli::parseIsoDate(text).has_value(), !skipped) << text;
+  }
+  for (const char* text : {"1582-11-10", "1583-10-10", "-1582-10-10", "1582-10-1x"}) {
+    EXPECT_FALSE(cli::namesSkippedGregorianDay(text)) << text;
+  }
+  const std::string expected =
+      "expected a day that the calendar has: 1582-10-05 to 1582-10-14 were skipped when the "
+      "Gregorian calendar began (1582-10-04 was followed by 1582-10-15)\n";
+  const struct {
+    std::vector<std::string> arguments;
+    const char* quoted;
+  } runs[] = {
+      {{"show", "1582-10-10"}, "DATE '1582-10-10'"},
+      {{"map", "1582-10-05", "-o", "gap.png"}, "DATE '1582-10-05'"},
+      {{"next", "--place", "1", "--from", "1582-10-14"}, "--from '1582-10-14'"},
+  };
+  for (const auto& one : runs) {
+    const ProgramRun run = runProgram(one.arguments);
+    EXPECT_EQ(run.status, 2) << one.quoted;
+    EXPECT_EQ(run.err.find("umbrarium: invalid " + std::string(one.quoted) + ": " + expected), 0u)
+        << run.err;
+  }
+  // The days on either side are read: 1582-10-15 begins a search.
+  EXPECT_EQ(runProgram({"next", "--place", "1", "--from", "1582-10-15", "-n", "1"}).status, 0);
+}
+
 }  // namespace
 }  // namespace umbrarium::clitest

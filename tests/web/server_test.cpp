@@ -229,7 +229,11 @@ TEST(Serve, TheApiGivesTheCommandLinesBytes) {
     const ProgramRun expected = commandLine(f.arguments);
     EXPECT_EQ(answer.status, f.status) << f.target << ": " << answer.body;
     EXPECT_EQ(answer.header("content-type"), "application/json") << f.target;
-    const std::string line = expected.err.substr(0, expected.err.find('\n'));
+    // The error's line (after any note on the place taken).
+    std::string line = expected.err.substr(0, expected.err.find("try 'umbrarium --help'"));
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    const std::size_t lastBreak = line.rfind('\n');
+    if (lastBreak != std::string::npos) line.erase(0, lastBreak + 1);
     EXPECT_EQ("umbrarium: " + nlohmann::json::parse(answer.body).at("error").get<std::string>(),
               line)
         << f.target;
