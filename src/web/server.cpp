@@ -100,8 +100,9 @@ int serve(const ServeSettings& settings, const std::filesystem::path& canonPath,
   });
   server.set_pre_routing_handler([loopbackOnly](const httplib::Request& request,
                                                 httplib::Response& response) {
-    const RequestHead head{request.method, request.target, request.get_header_value("Host"),
-                           headerBytesOf(request)};
+    // The head's views need the Host header's text to outlive them.
+    const std::string host = request.get_header_value("Host");
+    const RequestHead head{request.method, request.target, host, headerBytesOf(request)};
     if (const std::optional<Refusal> refusal = refusalOf(head, loopbackOnly)) {
       refuse(response, refusal->status, refusal->reason);
       return httplib::Server::HandlerResponse::Handled;
