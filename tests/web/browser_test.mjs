@@ -402,6 +402,20 @@ test("the calendar links download files a calendar parser reads", async () => {
   assert.equal(list.events.length, list.rows, list.events.join("\n"));
 });
 
+test("the about page credits what the package's copyright file credits", async () => {
+  const { page, context } = await freshPage();
+  await open(page, pages.find((entry) => entry.name === "about"));
+  const credits = await text(page, "main");
+  const copyright = readFileSync(new URL("../../packaging/copyright", import.meta.url), "utf8");
+  const packages = [...copyright.matchAll(/npm package ([@\w./-]*\w)/g)].map((match) => match[1]);
+  assert.ok(packages.length > 0);
+  for (const name of [...new Set(packages), "GeoNames", "CC BY 4.0", "Natural Earth", "Terminus Font",
+    "SIL Open Font License 1.1", "Swiss Ephemeris", "MIT licence"]) {
+    assert.ok(credits.includes(name), `the about page does not name ${name}`);
+  }
+  await context.close();
+});
+
 test("every page loads without a console error or a request off 127.0.0.1", async () => {
   for (const entry of pages) {
     const expectedErrors = entry.status === 404 ? [server.url + entry.path] : [];

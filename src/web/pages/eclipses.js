@@ -128,7 +128,7 @@ function showDownloads(chosen) {
 
 function showHead(chosen) {
   const columns = ["Date", "Kind", "Magnitude", "Saros", chosen.place ? "Maximum (local)" : "Maximum (UT)"];
-  if (chosen.place) columns.push("From the place", "Moon's altitude");
+  if (chosen.place) columns.push("From the place", "Moon's altitude at the maximum");
   tableHead.replaceChildren(
     ...columns.map((name, index) =>
       element("th", { scope: "col", class: index === 2 || index === 3 ? "number" : null }, name),
@@ -161,7 +161,7 @@ function row(eclipse, chosen) {
       element("td", { class: `verdict-${eclipse.verdict}` }, verdictText(eclipse.verdict)),
       element(
         "td",
-        { class: maximum.altitude < 0 ? "below-horizon" : null, "data-label": "Moon's altitude" },
+        { class: maximum.altitude < 0 ? "below-horizon" : null, "data-label": "Moon's altitude at the maximum" },
         degrees(maximum.altitude),
       ),
     );
