@@ -265,6 +265,15 @@ NamedPlace placeNamed(const std::string& query) {
 void runPlacesCommand(const SubcommandArguments& arguments, const CanonSource&,
                       std::ostream& out) {
   const std::string query = queryOf(arguments.query);
+  if (arguments.beginning) {
+    // The places whose names begin with the text typed so far (the web
+    // page's suggestions): none found is an empty list, not a failure.
+    const PlacesFormat format = formatOf(arguments.format);
+    const std::vector<places::City> cities = places::citiesBeginningWith(
+        places::builtInGazetteer(), query, countOf(arguments.count).value_or(10));
+    out << (format == PlacesFormat::Csv ? formatCsv(cities) : formatJson(cities));
+    return;
+  }
   if (query.empty() && !arguments.zone.empty()) {
     // The cities of a time zone, the most populous first (the web page's
     // first guess of the browser's city).

@@ -25,6 +25,7 @@ struct SubcommandArguments {
   std::vector<std::string> query;  // the words of places' QUERY, read as one text
   std::string format = "text", time = "ut";
   bool umbralOnly = false, all = false, help = false;
+  bool beginning = false;  // places: the names that begin with QUERY (the page's suggestions)
   // Where a run says what it made of an argument, beside its answer
   // (standard error): "umbrarium: taking Washington, US; also ...".
   std::ostream* messages = nullptr;

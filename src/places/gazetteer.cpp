@@ -702,6 +702,30 @@ std::vector<Gazetteer::Entry> everyPlace(const Gazetteer& gazetteer) {
   return places;
 }
 
+std::vector<City> citiesBeginningWith(const Gazetteer& gazetteer, std::string_view text,
+                                      std::size_t count) {
+  // The index entries whose key begins with the text's, at most this many
+  // read, so that a single letter stays quick.
+  constexpr std::size_t kMostEntriesRead = 20000;
+  const std::string begun = searchKey(text);
+  std::vector<std::uint32_t> offsets;
+  if (begun.empty()) return {};
+  std::string key;
+  const std::size_t first = firstIndexEntry(gazetteer, begun);
+  for (std::size_t i = first; i < indexSize(gazetteer) && i - first < kMostEntriesRead; ++i) {
+    indexedKey(gazetteer, i, key);
+    if (key.compare(0, begun.size(), begun) != 0) break;
+    offsets.push_back(indexEntry(gazetteer, i).offset);
+  }
+  // The records come the most populous first: by offset.
+  std::sort(offsets.begin(), offsets.end());
+  offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+  if (offsets.size() > count) offsets.resize(count);
+  std::vector<City> cities;
+  for (const std::uint32_t offset : offsets) cities.push_back(cityOf(gazetteer, placeAt(gazetteer, offset)));
+  return cities;
+}
+
 std::vector<City> citiesOfZone(const Gazetteer& gazetteer, std::string_view zone,
                                std::size_t count) {
   std::vector<City> cities;

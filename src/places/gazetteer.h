@@ -152,6 +152,12 @@ std::vector<Gazetteer::Entry> everyPlace(const Gazetteer& gazetteer);
 
 City cityOf(const Gazetteer& gazetteer, const Gazetteer::Entry& entry);
 
+// The `count` most populous places one of whose names (its own, its ASCII
+// spelling or another) begins with `text`, in any case and with or without
+// accents: the suggestions as a name is typed ("lond" finds London).
+std::vector<City> citiesBeginningWith(const Gazetteer& gazetteer, std::string_view text,
+                                      std::size_t count);
+
 // The `count` most populous places of a time zone ("Europe/Paris"); none
 // for a zone no place has.
 std::vector<City> citiesOfZone(const Gazetteer& gazetteer, std::string_view zone,

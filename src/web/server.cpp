@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -29,6 +31,13 @@ std::size_t headerBytesOf(const httplib::Request& request) {
   std::size_t bytes = 0;
   for (const auto& [name, value] : request.headers) bytes += name.size() + value.size() + 4;
   return bytes;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 void refuse(httplib::Response& response, int status, const std::string& reason) {
@@ -110,6 +119,13 @@ int serve(const ServeSettings& settings, const std::filesystem::path& canonPath,
     return httplib::Server::HandlerResponse::Unhandled;
   });
   server.Get(".*", [&site](const httplib::Request& request, httplib::Response& response) {
+    // cpp-httplib compresses with brotli at its slowest setting, which takes
+    // seconds over a long answer: gzip is asked for instead.
+    auto& headers = const_cast<httplib::Headers&>(request.headers);
+    for (auto& [name, value] : headers) {
+      if (!equalsIgnoringCase(name, "Accept-Encoding")) continue;
+      for (std::size_t at; (at = value.find("br")) != std::string::npos;) value.erase(at, 2);
+    }
     WebRequest webRequest;
     webRequest.path = request.path;
     for (const auto& [name, value] : request.params) webRequest.parameters.emplace_back(name, value);
@@ -159,11 +175,20 @@ int serve(const ServeSettings& settings, const std::filesystem::path& canonPath,
     signalled = true;
     server.stop();
   });
-  server.listen_after_bind();
-  // The listening ended otherwise than by a signal: wake the stopper.
-  if (!signalled) pthread_kill(stopper.native_handle(), SIGTERM);
+  const bool listened = server.listen_after_bind();
+  if (signalled) {
+    stopper.join();
+    return 0;
+  }
+  // The listening ended otherwise than by a signal: wake the stopper, and
+  // say so.
+  const int error = errno;
+  pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();
-  return 0;
+  err << "umbrarium: the server stopped listening";
+  if (!listened && error != 0) err << " (" << std::strerror(error) << ")";
+  err << "\n";
+  return 1;
 }
 
 }  // namespace umbrarium::web

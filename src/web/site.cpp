@@ -225,7 +225,8 @@ WebAnswer Site::api(const WebRequest& request) const {
   if (path == "/api/places") {
     SubcommandArguments arguments =
         argumentsOf(request, {Parameter{"q", &A::topic}, kCount, kFormat,
-                              Parameter{"zone", &A::zone}});
+                              Parameter{"zone", &A::zone},
+                              Parameter{"complete", nullptr, &A::beginning}});
     if (!arguments.topic.empty()) arguments.query = {arguments.topic};
     arguments.topic.clear();
     if (arguments.query.empty() && arguments.zone.empty()) {

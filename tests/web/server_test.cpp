@@ -269,6 +269,46 @@ TEST(Serve, KindKeepsTheEclipsesOfThoseKinds) {
   EXPECT_EQ(exchange(server.port(), "/api/list?from=1900&kind=annular").status, 400);
 }
 
+// The city field's suggestions: the places whose names begin with what is
+// typed, the most populous first, and an empty list when none does.
+TEST(Serve, SuggestsThePlacesWhoseNamesBeginWithTheTextTyped) {
+  Server server;
+  ASSERT_GT(server.port(), 0);
+  struct Case {
+    std::string typed, first;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {"lond", "London", 5}, {"new%20y", "New York City", 5}, {"S%C3%A3o%20P", "São Paulo", 5},
+      {"sao%20p", "São Paulo", 5}, {"xqzw", "", 0},
+  };
+  for (const Case& c : cases) {
+    const HttpAnswer answer =
+        exchange(server.port(), "/api/places?complete=1&n=5&q=" + c.typed);
+    ASSERT_EQ(answer.status, 200) << c.typed << ": " << answer.body;
+    const nlohmann::json cities = nlohmann::json::parse(answer.body);
+    ASSERT_EQ(cities.empty(), c.count == 0) << c.typed;
+    EXPECT_LE(cities.size(), c.count) << c.typed;
+    if (c.count > 0) {
+      EXPECT_EQ(cities[0].at("name"), c.first) << c.typed;
+    }
+    for (std::size_t i = 1; i < cities.size(); ++i) {
+      EXPECT_GE(cities[i - 1].at("population").get<long>(), cities[i].at("population").get<long>());
+    }
+  }
+}
+
+// A long answer is compressed with gzip even where brotli is offered
+// (cpp-httplib's brotli takes seconds over the whole canon).
+TEST(Serve, CompressesLongAnswersWithGzip) {
+  Server server;
+  ASSERT_GT(server.port(), 0);
+  const HttpAnswer answer = exchange(server.port(), "/api/list?from=1900&to=2000", "GET",
+                                     "Accept-Encoding: gzip, deflate, br\r\n");
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.header("content-encoding"), "gzip");
+}
+
 TEST(Serve, RefusesWhatItMustNotAnswerAndMarksEveryAnswer) {
   Server server;
   const int port = server.port();

@@ -84,7 +84,7 @@ export function attachPlacePicker(form, onChoose) {
     const controller = new AbortController();
     pending = controller;
     try {
-      const response = await fetch(apiURL("/api/places", { q: query, n: suggestionCount }), {
+      const response = await fetch(apiURL("/api/places", { q: query, n: suggestionCount, complete: 1 }), {
         signal: controller.signal,
       });
       const body = await response.json().catch(() => null);
@@ -93,6 +93,7 @@ export function attachPlacePicker(form, onChoose) {
         show(found);
         // The server says why it found nothing ("did you mean …").
         if (!response.ok && body && body.error) status.textContent = capitalized(body.error);
+        else if (found.length === 0) status.textContent = `No place's name begins with “${query}”.`;
       }
       return found;
     } catch (error) {
