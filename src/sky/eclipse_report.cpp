@@ -108,13 +108,15 @@ void observe(EclipseReport& report, const canon::EclipseRecord& record,
   report.verdict = verdictOfCount(judgedAbove, judgedCount);
   if (detail == ObserverDetail::Verdict) return;
   addHorizonTerms(report, record, moons, longitudeWest, terms);
-  std::vector<double> judgedTimes;
+  std::vector<double> judgedTimes, judgedAltitudes;
   for (std::size_t i = 0; i < report.instants.size(); ++i) {
-    if (judged[i]) judgedTimes.push_back(report.instants[i].time.hoursTT);
+    if (!judged[i]) continue;
+    judgedTimes.push_back(report.instants[i].time.hoursTT);
+    judgedAltitudes.push_back(report.instants[i].moon->altitude);
   }
   report.verdictRange =
       verdictRange(record, report.deltaTSeconds(), kDeltaTSigmaSpan * report.deltaTSigmaSeconds,
-                   judgedTimes, longitudeWest, terms);
+                   judgedTimes, judgedAltitudes, longitudeWest, terms);
 }
 
 }  // namespace

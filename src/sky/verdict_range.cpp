@@ -83,16 +83,15 @@ void addChanges(VerdictRange& range, EclipseVisibility nominal,
 
 VerdictRange verdictRange(const canon::EclipseRecord& record, double deltaTSeconds,
                           double spanSeconds, std::span<const double> judged,
-                          double longitudeWest, const ObserverTerms& terms) {
+                          std::span<const double> nominalAltitudes, double longitudeWest,
+                          const ObserverTerms& terms) {
   const AltitudesAcrossDeltaT altitudes(record, deltaTSeconds, judged, longitudeWest, terms);
   VerdictRange range;
-  std::vector<double> nominalAltitudes;
   std::size_t above = 0;
   double nearest = INFINITY;
-  for (std::size_t i = 0; i < altitudes.size(); ++i) {
-    nominalAltitudes.push_back(altitudes.altitude(i, 0));
-    above += nominalAltitudes.back() > 0;
-    nearest = std::min(nearest, std::fabs(nominalAltitudes.back()));
+  for (const double altitude : nominalAltitudes) {
+    above += altitude > 0;
+    nearest = std::min(nearest, std::fabs(altitude));
   }
   const EclipseVisibility nominal = verdictOfCount(above, altitudes.size());
   range.verdicts = {nominal};

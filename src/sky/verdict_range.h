@@ -39,8 +39,9 @@ struct VerdictRange {
 
 // The verdicts for the place at `longitudeWest` (degrees, positive west)
 // with the latitude terms `terms`, judged at the instants `judged` (hours
-// of TT from the record's reference instant), for every Delta T within
-// `spanSeconds` of `deltaTSeconds`.
+// of TT from the record's reference instant), whose Moon has the
+// topocentric altitudes `nominalAltitudes` (degrees) with `deltaTSeconds`, for
+// every Delta T within `spanSeconds` of it.
 //   Method: each instant's topocentric altitude, a smooth function of Delta
 //   T that changes by at most 0.0042 degree a second of it (the Earth's
 //   rotation, times 1.05 for the parallax), is sampled at 9 Delta Ts a
@@ -53,6 +54,7 @@ struct VerdictRange {
 //   Earth can turn it) is found without samples.
 VerdictRange verdictRange(const canon::EclipseRecord& record, double deltaTSeconds,
                           double spanSeconds, std::span<const double> judged,
-                          double longitudeWest, const ObserverTerms& terms);
+                          std::span<const double> nominalAltitudes, double longitudeWest,
+                          const ObserverTerms& terms);
 
 }  // namespace umbrarium::sky

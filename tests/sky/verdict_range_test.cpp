@@ -194,10 +194,11 @@ TEST(VerdictRange, AModernVerdictIsSureAndTheMenusVerdictAloneHasNone) {
       eclipseReport(record, modelDeltaT(record), tokyo, ObserverDetail::Verdict);
   EXPECT_FALSE(menus.verdictRange.has_value());
   // Without a span, the verdict is the nominal one.
-  const std::vector<double> judged = {report.instant(InstantName::Max)->time.hoursTT};
-  const VerdictRange none = verdictRange(record, modelDeltaT(record), 0, judged,
-                                         -kBabylon.longitudeEast, observerTerms(kBabylon.latitude));
-  EXPECT_EQ(none.verdicts.size(), 1u);
+  const EclipseInstant& maximum = *report.instant(InstantName::Max);
+  const std::vector<double> judged = {maximum.time.hoursTT}, altitudes = {maximum.moon->altitude};
+  const VerdictRange none = verdictRange(record, modelDeltaT(record), 0, judged, altitudes,
+                                         -tokyo.longitudeEast, observerTerms(tokyo.latitude));
+  EXPECT_EQ(none.verdicts, std::vector<EclipseVisibility>{EclipseVisibility::Whole});
 }
 
 }  // namespace
