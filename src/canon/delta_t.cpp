@@ -1,9 +1,17 @@
-// Delta T, the difference TD - UT.
+// Delta T, the difference TD - UT, and its standard error.
 #include "canon/delta_t.h"
+
+#include <array>
+#include <utility>
 
 namespace umbrarium::canon {
 
 namespace {
+
+// Centuries from 1820, the epoch of the long-term parabolas.
+double centuriesFrom1820(double y) {
+  return (y - 1820) / 100;
+}
 
 // Correction for the Moon's tidal acceleration, seconds, subtracted by the
 // rows before 1941: 0.000012932 (y - 1955)^2, y the decimal year.
@@ -13,11 +21,44 @@ double tidalCorrection(double y) {
 
 // The long-term parabola -20 + 32 u^2, u in centuries from 1820.
 double parabola(double y) {
-  const double u = (y - 1820) / 100;
+  const double u = centuriesFrom1820(y);
   return -20 + 32 * u * u;
 }
 
+// Morrison and Stephenson's standard error of Delta T before the telescope,
+// 0.8 u^2 seconds, u in centuries from 1820.
+double morrisonStephensonSigma(double y) {
+  const double u = centuriesFrom1820(y);
+  return 0.8 * u * u;
+}
+
+// Where the parabola stops and the table of the telescope's centuries
+// takes over.
+constexpr double kParabolaSigmaUntilYear = 1200;
+
+// The standard error after 1200 (year, seconds), as published canons
+// tabulate it from Morrison and Stephenson (2004) and Stephenson and
+// Houlden (1986): about 20 s from 1300 to 1600, from the decade
+// fluctuations, then 5 s, 1 s and 0.1 s as the telescope's records pin
+// them down. From 1200 to 1300 it runs from the parabola's own value for
+// 1200 (30.75 s; the table rounds it to 31), so that the two join.
+constexpr std::array<std::pair<double, double>, 5> kTelescopicSigma = {{
+    {1300, 20}, {1600, 20}, {1700, 5}, {1800, 1}, {1900, 0.1}}};
+
+// Measured Delta T, from the 20th century on: a tenth of a second at most.
+constexpr double kMeasuredSigma = 0.1;
+
+// After the last measured year Delta T is a prediction, whose error grows by
+// about a minute a century: the decade fluctuations of the Earth's rotation
+// cannot be foreseen, while the long-term parabola of the model carries the
+// tidal trend (whose own error, 0.8 u^2, is smaller until beyond 4000).
+constexpr double kPredictionSigmaPerYear = 0.6;
+
 }  // namespace
+
+double decimalYearOfMonth(double year, std::int16_t month) {
+  return year + (month - 0.5) / 12;
+}
 
 // Delta T (TD - UT) in seconds for the middle of the given month.
 // Given: year (astronomical numbering) and month 1 to 12.
@@ -28,7 +69,7 @@ double parabola(double y) {
 // and the range from 2050 on keeps the parabola with its linear term up to
 // 2150. The ranges are not joined smoothly at their bounds.
 double deltaTSeconds(double year, std::int16_t month) {
-  const double y = year + (month - 0.5) / 12;
+  const double y = decimalYearOfMonth(year, month);
   const double c = tidalCorrection(y);
   if (y < -500) {
     return parabola(y) - c;
@@ -102,6 +143,37 @@ double deltaTSeconds(double year, std::int16_t month) {
     return parabola(y) - 0.5628 * (2150 - y);
   }
   return parabola(y);
+}
+
+// The standard error of Delta T, seconds, for a decimal year.
+// Given: the decimal year (astronomical numbering).
+// Returns: sigma in seconds, 0.1 or more.
+// Method: Morrison and Stephenson's parabola 0.8 u^2 s, u = (y - 1820) / 100
+// (J. Hist. Astron. 35, 327, 2004), up to 1200, which they give from the
+// records of ancient eclipses and occultations for -1000 to 1200 and which
+// before -1000 is its own extrapolation; from 1200 to 1900 the table of the
+// published canons, interpolated linearly; 0.1 s for the measured values
+// from 1900 to kDeltaTMeasuredUntilYear; after it, a prediction whose error
+// grows by 0.6 s a year (a minute a century). At the table's years the
+// parabola gives -1000: 636.2, -500: 430.6, 0: 265.0, 500: 139.4, 1000:
+// 53.8 and 1200: 30.8 against the table's 636, 431, 265, 139, 54 and 31.
+double deltaTSigmaSeconds(double decimalYear) {
+  const double y = decimalYear;
+  if (y < kParabolaSigmaUntilYear) return morrisonStephensonSigma(y);
+  std::pair<double, double> from = {kParabolaSigmaUntilYear,
+                                    morrisonStephensonSigma(kParabolaSigmaUntilYear)};
+  for (const auto& to : kTelescopicSigma) {
+    if (y < to.first) {
+      return from.second + (to.second - from.second) * (y - from.first) / (to.first - from.first);
+    }
+    from = to;
+  }
+  if (y <= kDeltaTMeasuredUntilYear) return kMeasuredSigma;
+  return kMeasuredSigma + kPredictionSigmaPerYear * (y - kDeltaTMeasuredUntilYear);
+}
+
+double deltaTSigmaSeconds(double year, std::int16_t month) {
+  return deltaTSigmaSeconds(decimalYearOfMonth(year, month));
 }
 
 }  // namespace umbrarium::canon

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <date/date.h>
+#include <utility>
+#include <vector>
 
 #include "cli/clockface.h"
 #include "cli/errors.h"
 #include "cli/time_text.h"
+#include "cli/uncertainty_text.h"
 #include "sky/rise_set.h"
 
 
@@ -47,11 +50,30 @@ std::string kindTitle(int kind) {
   return title;
 }
 
+// The kind and how much of it is seen, over Delta T's span: "(perhaps
+// visible)" when some Delta T within it hides it all.
 std::string summaryOf(const EclipseReport& report) {
+  using sky::EclipseVisibility;
   std::string summary = kindTitle(report.kind);
-  if (report.verdict == sky::EclipseVisibility::Whole) return summary + " (all visible)";
-  if (report.verdict == sky::EclipseVisibility::Partly) return summary + " (partly visible)";
-  return summary + " (only its penumbral phase visible)";
+  const std::vector<EclipseVisibility> verdicts =
+      report.verdictRange ? report.verdictRange->verdicts
+                          : std::vector<EclipseVisibility>{report.verdict.value_or(
+                                EclipseVisibility::None)};
+  if (verdicts.size() > 1) {
+    if (verdicts.front() == EclipseVisibility::None) return summary + " (perhaps visible)";
+    return summary + " (partly visible, perhaps all)";
+  }
+  if (verdicts.front() == EclipseVisibility::Whole) return summary + " (all visible)";
+  if (verdicts.front() == EclipseVisibility::Partly) return summary + " (partly visible)";
+  if (report.seen) return summary + " (only its penumbral phase visible)";
+  return summary + " (not visible)";
+}
+
+// From the first to the last instant with some phase seen, or for an
+// eclipse not seen at this Delta T the whole of it.
+std::pair<sky::EclipseTime, sky::EclipseTime> eventSpan(const EclipseReport& report) {
+  if (report.seen) return {report.seen->first, report.seen->last};
+  return {report.instants.front().time, report.instants.back().time};
 }
 
 std::string degreesText(double value, int decimals) {
@@ -115,6 +137,17 @@ std::string descriptionOf(const EclipseReport& report, const ReportHeading& head
       text += *report.sunAltitude > 0 ? ": in daylight" : ": in twilight";
     }
     text += ".\n";
+  }
+  if (!report.verdictSure()) {
+    std::string changes;
+    for (const std::string& change : verdictChangeTexts(report)) {
+      changes += (changes.empty() ? "" : ", ") + change;
+    }
+    text += "Within Delta T's uncertainty (2σ) it may be seen otherwise: " + changes + ".\n";
+  }
+  if (timesUncertaintyMinutes(report) >= 1) {
+    text += "The times are uncertain by ± " + std::to_string(timesUncertaintyMinutes(report)) +
+            " minutes, twice the standard error of Delta T.\n";
   }
   if (report.year < 1583) {
     text += "The dates above are in the Julian calendar, the event's in the Gregorian.\n";
@@ -180,14 +213,16 @@ std::string formatCalendar(const std::vector<EclipseReport>& reports,
   add("PRODID:-//Umbrarium//Umbrarium lunar eclipses//EN");
   add("CALSCALE:GREGORIAN");
   add("METHOD:PUBLISH");
+  // The eclipses of the list, each an event.
   for (const EclipseReport& report : reports) {
-    if (!report.seen || report.verdict == sky::EclipseVisibility::None) continue;
+    if (report.instants.empty()) continue;
+    const auto [first, last] = eventSpan(report);
     add("BEGIN:VEVENT");
     add("UID:" + uidOf(report, heading));
     add("DTSTAMP:" + heading.calendarStamp);
     // iCalendar's instants are UTC, whatever the scale of the text.
-    add("DTSTART:" + calendarInstant(report.seen->first.julianDay(sky::TimeScale::Universal), report));
-    add("DTEND:" + calendarInstant(report.seen->last.julianDay(sky::TimeScale::Universal), report));
+    add("DTSTART:" + calendarInstant(first.julianDay(sky::TimeScale::Universal), report));
+    add("DTEND:" + calendarInstant(last.julianDay(sky::TimeScale::Universal), report));
     add("SUMMARY:" + escapedText(summaryOf(report)));
     if (heading.place) {
       add("LOCATION:" + escapedText(placeName(heading)));

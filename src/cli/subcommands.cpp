@@ -360,9 +360,7 @@ void runVisible(const SubcommandArguments& arguments, const CanonSource& source,
       source, {static_cast<double>(period.first), static_cast<double>(period.last),
                   arguments.umbralOnly, place.observer, source.oneThread},
       kindsArgument(arguments.kinds),
-      [&](const EclipseReport& report) {
-        return arguments.all || report.verdict != sky::EclipseVisibility::None;
-      },
+      [&](const EclipseReport& report) { return arguments.all || report.perhapsSeen(); },
       writer);
 }
 
@@ -411,8 +409,7 @@ void runNext(const SubcommandArguments& arguments, const CanonSource& source,
         const sky::EclipseInstant* maximum = report.instant(sky::InstantName::Max);
         const double maximumUniversal =
             maximum == nullptr ? -INFINITY : maximum->time.julianDay(sky::TimeScale::Universal);
-        if (maximumUniversal >= firstJulianDay &&
-            report.verdict != sky::EclipseVisibility::None) {
+        if (maximumUniversal >= firstJulianDay && report.perhapsSeen()) {
           writer.add(report);
           ++found;
         }

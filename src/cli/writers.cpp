@@ -16,6 +16,7 @@
 #include "cli/clockface.h"
 #include "cli/number_format.h"
 #include "cli/time_text.h"
+#include "cli/uncertainty_text.h"
 #include "sky/rise_set.h"
 
 namespace umbrarium::cli {
@@ -187,6 +188,29 @@ void visibleJson(Json& json, const EclipseReport& report, const Clockface& face,
   IsoBuffer time;
   key(json, "verdict");
   plainString(json, sky::verdictName(*report.verdict));
+  key(json, "verdicts");
+  json.StartArray();
+  if (report.verdictRange) {
+    for (const sky::EclipseVisibility verdict : report.verdictRange->verdicts) {
+      plainString(json, sky::verdictName(verdict));
+    }
+  } else {
+    plainString(json, sky::verdictName(*report.verdict));
+  }
+  json.EndArray();
+  if (report.verdictRange && !report.verdictRange->changes.empty()) {
+    key(json, "verdict_changes");
+    json.StartArray();
+    for (const sky::VerdictChange& change : report.verdictRange->changes) {
+      json.StartObject();
+      key(json, "delta_t_offset");
+      number(json, change.deltaTOffsetSeconds, kDeltaTDecimals);
+      key(json, "verdict");
+      plainString(json, sky::verdictName(change.verdict));
+      json.EndObject();
+    }
+    json.EndArray();
+  }
   if (!report.horizonCrossings.empty()) {
     const HorizonCrossing& crossing = report.horizonCrossings.front();
     key(json, "rise_set");
@@ -237,6 +261,8 @@ void reportJson(Json& json, const EclipseReport& report, ReportKind kind,
   number(json, report.magnitudePenumbral, kMagnitudeDecimals);
   key(json, "delta_t");
   number(json, report.deltaTSeconds(), kDeltaTDecimals);
+  key(json, "delta_t_sigma");
+  number(json, report.deltaTSigmaSeconds, kDeltaTDecimals);
   key(json, "time_scale");
   plainString(json, scaleName(heading.timeScale));
   for (const EclipseInstant& instant : report.instants) {
@@ -296,7 +322,8 @@ std::string indentedJson(const EclipseReport& report, ReportKind kind,
 
 std::vector<std::string> csvHeader(ReportKind kind) {
   std::vector<std::string> header = {
-      "date", "kind", "saros", "magnitude_umbral", "magnitude_penumbral", "delta_t", "time_scale"};
+      "date",    "kind",          "saros",     "magnitude_umbral", "magnitude_penumbral",
+      "delta_t", "delta_t_sigma", "time_scale"};
   for (const InstantName name : kInstantOrder) {
     const std::string key(instantKey(name));
     for (const char* field : {"_time", "_jd", "_position_angle"}) header.push_back(key + field);
@@ -309,7 +336,7 @@ std::vector<std::string> csvHeader(ReportKind kind) {
   header.push_back("sublunar_lat");
   header.push_back("sublunar_lon");
   if (kind == ReportKind::Visible) {
-    for (const char* field : {"verdict", "rise_set_event", "rise_set_time", "rise_set_jd",
+    for (const char* field : {"verdict", "verdicts", "rise_set_event", "rise_set_time", "rise_set_jd",
                               "seen_from", "seen_until", "sun_altitude", "sky", "place_name",
                               "place_division", "place_country", "place_lat", "place_lon",
                               "place_zone"}) {
@@ -374,6 +401,7 @@ void appendCsvRow(std::string& line, const EclipseReport& report, ReportKind kin
   row.number(report.magnitudeUmbral, kMagnitudeDecimals);
   row.number(report.magnitudePenumbral, kMagnitudeDecimals);
   row.number(report.deltaTSeconds(), kDeltaTDecimals);
+  row.number(report.deltaTSigmaSeconds, kDeltaTDecimals);
   row.text(scaleName(heading.timeScale));
   for (const InstantName name : kInstantOrder) {
     const EclipseInstant* instant = report.instant(name);
@@ -414,6 +442,7 @@ void appendCsvRow(std::string& line, const EclipseReport& report, ReportKind kin
       }
     };
     textOr(report.verdict.has_value(), [&] { return sky::verdictName(*report.verdict); });
+    textOr(report.verdict.has_value(), [&] { return verdictsText(report); });
     const HorizonCrossing* crossing =
         report.horizonCrossings.empty() ? nullptr : &report.horizonCrossings.front();
     textOr(crossing != nullptr,
@@ -548,6 +577,12 @@ std::string placeLines(const Clockface& face) {
     parts.push_back(std::string(*report.sunAltitude > 0 ? "in daylight" : "in twilight") +
                     ", Sun at " + std::to_string(std::lround(*report.sunAltitude)) + "°");
   }
+  for (std::string& change : verdictChangeTexts(report)) parts.push_back(std::move(change));
+  if (face.inUniversalTime()) {
+    if (std::string times = timesUncertaintyText(report); !times.empty()) {
+      parts.push_back(std::move(times));
+    }
+  }
   return joinedLines(parts, 12);
 }
 
@@ -609,11 +644,17 @@ void appendTableLines(std::string& text, const EclipseReport& report, ReportKind
   for (const InstantName name : tableInstants(kind)) {
     line += tableTimeCell(face, name, kind) + " ";
   }
-  if (visible && report.verdict) line += sky::verdictName(*report.verdict);
+  if (visible && report.verdict) line += verdictMark(report);
   while (!line.empty() && line.back() == ' ') line.pop_back();
   text += line;
   text += '\n';
-  if (visible) text += placeLines(face);
+  if (visible) {
+    text += placeLines(face);
+  } else if (face.inUniversalTime()) {
+    // The times' uncertainty where it reaches the minutes the table shows.
+    const std::string times = timesUncertaintyText(report);
+    if (!times.empty()) text += std::string(12, ' ') + times + "\n";
+  }
 }
 
 // "U1   first contact with the umbra": the instant's name and what it is.
@@ -641,7 +682,7 @@ std::string formatShow(const EclipseReport& report, const ReportHeading& heading
   text += "\n";
   text += "Magnitude in the umbra      " + fixed(report.magnitudeUmbral, 4) + "\n";
   text += "Magnitude in the penumbra   " + fixed(report.magnitudePenumbral, 4) + "\n";
-  text += "Delta T                     " + fixed(report.deltaTSeconds(), 1) + " s\n";
+  text += "Delta T                     " + deltaTWithSigmaText(report) + "\n";
   text += "Moon at the zenith at max.  " + fixed(std::fabs(report.subLunar.latitude), 2) +
           (report.subLunar.latitude < 0 ? "°S " : "°N ") +
           fixed(std::fabs(report.subLunar.longitudeEast), 2) +

@@ -178,6 +178,7 @@ char32_t labelCharacter(char character) {
   const auto code = static_cast<unsigned char>(character);
   if (code == 179) return U'\u2502';
   if (code == 186) return U'\u2551';
+  if (code == 241) return U'\u00B1';
   return code < 127 ? static_cast<char32_t>(code) : U'?';
 }
 

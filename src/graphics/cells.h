@@ -54,8 +54,8 @@ CellPicture strokePicture(const Picture& picture, int columns = 80, int rows = 2
 std::string cellPictureText(const CellPicture& cells, int firstRow = 1);
 
 // The character a code page 437 byte of a label shows as text: the bytes the
-// label fonts have glyphs for (32 to 126, the separators 179 and 186) as
-// themselves, any other as '?'.
+// label fonts have glyphs for (32 to 126, the separators 179 and 186, the
+// plus-minus sign 241) as themselves, any other as '?'.
 char32_t labelCharacter(char character);
 
 // The UTF-8 bytes of one character, returned or added to `out`.

@@ -10,6 +10,7 @@ int glyphIndex(char character) {
   if (code >= 32 && code < 127) return code - 32;
   if (code == 179) return 95;
   if (code == 186) return 96;
+  if (code == 241) return 97;
   return -1;
 }
 

@@ -10,8 +10,9 @@
 namespace umbrarium::graphics {
 
 // The glyphs of one font: the printable ASCII characters 32 to 126, then
-// the column separators │ and ║ (code page 437 bytes 179 and 186), each
-// `height` rows of `width` bits; bit (width - 1 - x) is pixel x.
+// the column separators │ and ║ (code page 437 bytes 179 and 186) and the
+// plus-minus sign ± (byte 241), each `height` rows of `width` bits; bit
+// (width - 1 - x) is pixel x.
 struct FontTable {
   int width = 0;
   int height = 0;

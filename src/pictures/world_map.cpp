@@ -12,6 +12,7 @@
 #include "pictures/coastlines.h"
 #include "pictures/drawing.h"
 #include "graphics/picture.h"
+#include "sky/verdict_range.h"
 #include "sky/visibility.h"
 
 namespace umbrarium::pictures {
@@ -31,6 +32,8 @@ constexpr int kLabelColor = 14;  // as the drawing's date and magnitude
 constexpr int kLegendColor = 7;
 constexpr int kPlaceColor = 0;  // black: it shows on every shade
 constexpr int kPlaceLabelColor = 15;
+constexpr int kUncertainColor = 0;   // black dots: they show on every shade
+constexpr int kUncertainSwatchColor = kWholeColor;
 
 constexpr double kGridStep = 30;         // degrees
 constexpr double kGridDotStep = 2;       // degrees between the dots of the grid
@@ -39,6 +42,11 @@ constexpr double kSubLunarRadius = 2.5;  // degrees of the marker's circle
 constexpr double kMapLatitude = 90;      // the map's band, degrees either side of the equator
 constexpr double kMapHalfWidth = 180;    // degrees either side of the centre
 constexpr double kMinimumHalfHeight = 135;  // the band and 45 degrees above and below it
+constexpr double kStippleStep = 2;       // degrees between the dots of the uncertain band
+// Delta T's span (kDeltaTSigmaSpan standard errors) from which the map marks
+// where it could change the shade, seconds: a minute is a quarter of a
+// degree, half a pixel of the 640-pixel map.
+constexpr double kUncertainBandFromSeconds = 60;
 
 // Longitudes from -180 up to but not including 180 (degrees).
 double wrapLongitude(double degrees) {
@@ -73,6 +81,10 @@ struct LabelGrid {
   int longitudeRow() const { return bandBottom() + 1; }
   int firstLegendRow() const { return bandBottom() + 2; }
   int curveLegendRow() const { return bandBottom() + 3; }
+  // The band of Delta T's uncertainty is named just above the map, under
+  // the contact times it also makes uncertain: the rows under the map are
+  // full where the label grid's 30 rows fall on 24 rows of the terminal.
+  int uncertainLegendRow() const { return bandTop() - 1; }
   int lastLegendRow() const { return bandBottom() + 5; }
   // The row just under the equator.
   int equatorRow() const { return rowOf(-cellHeight / 2); }
@@ -337,6 +349,45 @@ void drawLegend(graphics::Picture& picture, const LabelGrid& grid, bool umbral) 
   picture.drawText(last, middle + 3, kMarkerLegend, kLegendColor);
 }
 
+// Where Delta T within its span could change the shade: a dot every
+// kStippleStep degrees, the rows staggered by half a step, at each place
+// whose shade differs somewhere within `halfWidthDegrees` of longitude.
+void drawUncertainBand(graphics::Picture& picture, const MapFrame& frame,
+                       const std::vector<sky::MoonAtInstant>& moons, double halfWidthDegrees) {
+  int row = 0;
+  for (double latitude = kMapLatitude - kStippleStep / 2; latitude > -kMapLatitude;
+       latitude -= kStippleStep, ++row) {
+    const sky::ParallelVisibility parallel = sky::parallelVisibility(moons, latitude);
+    const double first = -kMapHalfWidth + kStippleStep / 2 + (row % 2) * kStippleStep / 2;
+    for (double x = first; x < kMapHalfWidth; x += kStippleStep) {
+      if (sky::visibilityChangesNear(parallel, wrapLongitude(x + frame.centreLongitudeEast),
+                                     halfWidthDegrees)) {
+        picture.drawPoint(x, latitude, kUncertainColor, graphics::kGuides);
+      }
+    }
+  }
+}
+
+// The band's line of the legend: its swatch dotted as the band, and the
+// span of Delta T in minutes ("±" is code page 437's byte 241).
+void drawUncertainLegend(graphics::Picture& picture, const LabelGrid& grid, long minutes) {
+  const int row = grid.uncertainLegendRow(), column = grid.leftColumn();
+  const double top = grid.top(row), bottom = grid.top(row + 1);
+  const double left = grid.left(column), right = grid.left(column + 2);
+  int line = 0;
+  for (double y = top - kStippleStep / 2; y > bottom; y -= kStippleStep, ++line) {
+    for (double x = left + kStippleStep / 2 + (line % 2) * kStippleStep / 2; x < right;
+         x += kStippleStep) {
+      picture.drawPoint(x, y, kUncertainColor, graphics::kGuides);
+    }
+  }
+  picture.drawText(row, column + 3,
+                   "uncertain with Delta T \xF1 " +
+                       std::to_string(std::lround(sky::kDeltaTSigmaSpan)) + " sigma, \xF1 " +
+                       std::to_string(minutes) + " min",
+                   kLegendColor);
+}
+
 // The marked place: a ring and a cross in black, which shows on every
 // shade, and its name in the cells just east of it.
 void markPlace(graphics::Picture& picture, const LabelGrid& grid, const MarkedPlace& place) {
@@ -412,15 +463,27 @@ graphics::Picture worldMapPicture(const canon::EclipseRecord& record,
   graphics::Picture picture;
   picture.setWorldWindow(-frame.halfWidth, -frame.halfHeight, frame.halfWidth, frame.halfHeight);
 
+  // Delta T's span, when it moves the shades by more than a minute.
+  const double uncertainSpan =
+      sky::kDeltaTSigmaSpan * circumstances.report.deltaTSigmaSeconds;
+  const bool uncertain = uncertainSpan > kUncertainBandFromSeconds;
+
   const int left = grid.leftColumn(), middle = grid.middleColumn();
   std::vector<Swatch> swatches = {{grid.firstLegendRow(), left, kWholeColor},
                                   {grid.firstLegendRow(), middle, kPartlyColor},
                                   {grid.lastLegendRow(), left, kNoneColor}};
-  auto shade = std::make_shared<VisibilityShade>(record, deltaT, visibilityInstants(circumstances),
-                                                 grid, std::move(swatches));
+  if (uncertain) swatches.push_back({grid.uncertainLegendRow(), left, kUncertainSwatchColor});
+  const std::vector<double> instants = visibilityInstants(circumstances);
+  auto shade = std::make_shared<VisibilityShade>(record, deltaT, instants, grid,
+                                                 std::move(swatches));
   picture.shade([shade](double x, double y) { return shade->colorAt(x, y); });
 
   drawGrid(picture, grid);
+  if (uncertain) {
+    drawUncertainBand(picture, frame, sky::moonAtInstants(record, deltaT, instants),
+                      uncertainSpan * sky::kEarthRotationDegreesPerSecond);
+    drawUncertainLegend(picture, grid, std::lround(uncertainSpan / 60));
+  }
   for (const CoastLine& line : coastlines()) {
     for (const std::vector<GeoPoint>& piece : onMap(frame, line)) {
       drawPolyline(picture, piece, kCoastColor, graphics::kOutlines);

@@ -67,7 +67,10 @@ std::vector<double> visibilityInstants(const EclipseCircumstances& circumstances
 // shading, for an eclipse without umbral contacts) named at both ends, the
 // sub-lunar point at the maximum; above the map the date and time of the
 // maximum, the kind of the eclipse and the contact times in UT; under it the
-// legend of the shades, the curves and the marker.
+// legend of the shades, the curves and the marker. When Delta T's span
+// (sky::kDeltaTSigmaSpan standard errors) exceeds a minute, black dots over
+// the shading mark the places whose shade a Delta T within it changes, and
+// a line just above the map names them with the span in minutes.
 // A place to mark on the map: a black ring and cross, its name beside it.
 struct MarkedPlace {
   double longitudeEast = 0;  // degrees, east positive

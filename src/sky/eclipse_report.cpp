@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "canon/delta_t.h"
 #include "sky/angles.h"
 #include "sky/instants.h"
 #include "sky/observer.h"
@@ -105,7 +106,17 @@ void observe(EclipseReport& report, const canon::EclipseRecord& record,
     }
   }
   report.verdict = verdictOfCount(judgedAbove, judgedCount);
-  if (detail == ObserverDetail::Full) addHorizonTerms(report, record, moons, longitudeWest, terms);
+  if (detail == ObserverDetail::Verdict) return;
+  addHorizonTerms(report, record, moons, longitudeWest, terms);
+  std::vector<double> judgedTimes, judgedAltitudes;
+  for (std::size_t i = 0; i < report.instants.size(); ++i) {
+    if (!judged[i]) continue;
+    judgedTimes.push_back(report.instants[i].time.hoursTT);
+    judgedAltitudes.push_back(report.instants[i].moon->altitude);
+  }
+  report.verdictRange =
+      verdictRange(record, report.deltaTSeconds(), kDeltaTSigmaSpan * report.deltaTSigmaSeconds,
+                   judgedTimes, judgedAltitudes, longitudeWest, terms);
 }
 
 }  // namespace
@@ -115,6 +126,11 @@ const EclipseInstant* EclipseReport::instant(InstantName name) const {
     if (found.name == name) return &found;
   }
   return nullptr;
+}
+
+bool EclipseReport::perhapsSeen() const {
+  if (verdictRange) return verdictRange->verdicts.back() != EclipseVisibility::None;
+  return verdict && *verdict != EclipseVisibility::None;
 }
 
 std::string_view verdictName(EclipseVisibility verdict) {
@@ -142,6 +158,7 @@ EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSec
   report.magnitudeUmbral = canon::readCanonNumber(record.umbralMagnitudeText);
   report.magnitudePenumbral = canon::readCanonNumber(record.penumbralMagnitudeText);
   report.timeBase = timeBase(record, deltaTSeconds);
+  report.deltaTSigmaSeconds = canon::deltaTSigmaSeconds(record.year, record.month);
 
   const EclipseInstants found = eclipseInstants(record);
   FoundInstants instants = foundInstants(found, report.timeBase);

@@ -18,6 +18,7 @@
 #include "canon/record.h"
 #include "sky/eclipse_names.h"
 #include "sky/moon_position.h"
+#include "sky/verdict_range.h"
 #include "sky/visibility.h"
 
 namespace umbrarium::sky {
@@ -68,6 +69,9 @@ struct EclipseReport {
   std::string umbralMagnitudeText;  // the canon's fields as stored: " 1.4760", "2.453"
   std::string penumbralMagnitudeText;
   TimeBase timeBase;  // the reference instant and Delta T of every instant
+  // The standard error of Delta T for the canon's month, seconds
+  // (canon::deltaTSigmaSeconds): how far to trust the instants in UT.
+  double deltaTSigmaSeconds = 0;
 
   // The instants the eclipse has, in kInstantOrder: the maximum when its
   // iteration settled, each contact found; all with finite times.
@@ -83,12 +87,20 @@ struct EclipseReport {
   // For an observer.
   std::optional<Observer> observer;
   std::optional<EclipseVisibility> verdict;
+  // With ObserverDetail::Full: the verdicts for every Delta T within
+  // kDeltaTSigmaSpan standard errors of this one.
+  std::optional<VerdictRange> verdictRange;
   std::vector<HorizonCrossing> horizonCrossings;  // in time order
   std::optional<SeenSpan> seen;                    // none if the Moon stays down
   std::optional<double> sunAltitude;               // at the maximum, degrees, geometric
 
   double deltaTSeconds() const { return timeBase.deltaTSeconds; }
   bool umbral() const { return canon::isUmbral(static_cast<std::int16_t>(kind)); }
+  // For an observer: the verdict is the same for every Delta T within the
+  // span (or was judged at this Delta T alone).
+  bool verdictSure() const { return !verdictRange || verdictRange->sure(); }
+  // For an observer: some phase of it seen for some Delta T within the span.
+  bool perhapsSeen() const;
   // The instant of that name, or none when the eclipse does not have it.
   const EclipseInstant* instant(InstantName name) const;
 };

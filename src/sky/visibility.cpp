@@ -107,6 +107,33 @@ EclipseVisibility visibilityOnParallel(const ParallelVisibility& parallel, doubl
   return verdictOfCount(above, parallel.arcs.size());
 }
 
+bool visibilityChangesNear(const ParallelVisibility& parallel, double longitudeEast,
+                           double halfWidthDegrees) {
+  if (!(halfWidthDegrees > 0)) return false;
+  // The ends of the arcs within reach, as offsets from the place's longitude.
+  std::vector<double> ends;
+  for (const ParallelVisibility::Arc& arc : parallel.arcs) {
+    if (arc.halfWidth < 0 || arc.halfWidth >= 180) continue;  // no end
+    for (const double end : {arc.halfWidth, -arc.halfWidth}) {
+      const double offset = normalLongitudeDegrees(end - arc.hourAngleAtGreenwich - longitudeEast);
+      if (std::fabs(offset) < halfWidthDegrees) ends.push_back(offset);
+    }
+  }
+  if (ends.empty()) return false;
+  std::sort(ends.begin(), ends.end());
+  // The verdict at the reach's west end, between the arcs' ends and at its
+  // east end.
+  const EclipseVisibility first = visibilityOnParallel(parallel, longitudeEast - halfWidthDegrees);
+  double previous = -halfWidthDegrees;
+  ends.push_back(halfWidthDegrees);
+  for (const double end : ends) {
+    const double between = (previous + end) / 2;
+    if (visibilityOnParallel(parallel, longitudeEast + between) != first) return true;
+    previous = end;
+  }
+  return visibilityOnParallel(parallel, longitudeEast + halfWidthDegrees) != first;
+}
+
 GeoPoint subLunarPoint(const MoonAtInstant& moon) {
   // On the Moon's meridian the topocentric hour angle is 0 and the altitude is
   // 90 - |latitude - topocentric declination|: the latitude that equals the

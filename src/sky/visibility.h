@@ -63,6 +63,18 @@ ParallelVisibility parallelVisibility(std::span<const MoonAtInstant> moons, doub
 // degree of a horizon curve.
 EclipseVisibility visibilityOnParallel(const ParallelVisibility& parallel, double longitudeEast);
 
+// The Earth's rotation: degrees of sidereal time a second of UT. A Delta T
+// larger by d seconds turns every place's sky back by d times as much, as
+// if the place stood that far further west.
+inline constexpr double kEarthRotationDegreesPerSecond = 360.98564736629 / 86400;
+
+// Whether the verdict on the parallel differs somewhere within
+// `halfWidthDegrees` of longitude either side of `longitudeEast`: whether
+// a Delta T within halfWidthDegrees / kEarthRotationDegreesPerSecond
+// seconds of the parallel's could change the place's verdict.
+bool visibilityChangesNear(const ParallelVisibility& parallel, double longitudeEast,
+                           double halfWidthDegrees);
+
 // The place that has the Moon at the zenith (topocentric altitude 90
 // degrees, to 1e-6 degree), longitude in -180 to 180; not finite when the
 // Moon's place is not.

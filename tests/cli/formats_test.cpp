@@ -58,6 +58,12 @@ void expectWellFormedReport(const json& report, Shape shape, bool universal) {
   EXPECT_TRUE(report.at("magnitude_umbral").is_number());
   EXPECT_TRUE(report.at("magnitude_penumbral").is_number());
   EXPECT_TRUE(report.at("delta_t").is_number());
+  // Delta T's standard error, the model's for the canon's month.
+  const Date canonMonth = readInstant(date + "T00:00:00")->date;
+  EXPECT_NEAR(report.at("delta_t_sigma").get<double>(),
+              canon::deltaTSigmaSeconds(canonMonth.year,
+                                        static_cast<std::int16_t>(canonMonth.month)),
+              0.051);
   EXPECT_EQ(report.at("time_scale"), universal ? "UT" : "TT");
 
   std::vector<std::string> present;
@@ -95,9 +101,29 @@ void expectWellFormedReport(const json& report, Shape shape, bool universal) {
   EXPECT_TRUE(std::fabs(latitude) <= 30 && std::fabs(longitude) <= 180) << latitude << longitude;
 
   EXPECT_EQ(report.contains("verdict"), shape == Shape::Visible);
+  EXPECT_EQ(report.contains("verdicts"), shape == Shape::Visible);
   if (shape == Shape::Visible) {
     const std::string verdict = report.at("verdict").get<std::string>();
     EXPECT_TRUE(verdict == "whole" || verdict == "part" || verdict == "none") << verdict;
+    // The verdicts within Delta T's 2 sigma: distinct, in the order none,
+    // part, whole, the nominal one among them; where they change, when
+    // there are several.
+    const std::vector<std::string> verdicts = report.at("verdicts").get<std::vector<std::string>>();
+    const std::vector<std::string> order = {"none", "part", "whole"};
+    std::vector<std::string> expectedOrder;
+    for (const std::string& name : order) {
+      if (std::count(verdicts.begin(), verdicts.end(), name) == 1) expectedOrder.push_back(name);
+    }
+    EXPECT_EQ(verdicts, expectedOrder);
+    EXPECT_EQ(std::count(verdicts.begin(), verdicts.end(), verdict), 1) << verdict;
+    EXPECT_EQ(report.contains("verdict_changes"), verdicts.size() > 1);
+    if (report.contains("verdict_changes")) {
+      for (const json& change : report.at("verdict_changes")) {
+        EXPECT_LE(std::fabs(change.at("delta_t_offset").get<double>()),
+                  2 * report.at("delta_t_sigma").get<double>() + 0.1);
+        EXPECT_EQ(std::count(verdicts.begin(), verdicts.end(), change.at("verdict")), 1);
+      }
+    }
     // A part-seen eclipse has its moonrise or moonset; a whole one may have
     // one in its penumbral phases.
     if (verdict == "part") {
@@ -202,13 +228,18 @@ TEST(SubcommandOutput, JsonAnswersParseAndHoldEveryDocumentedField) {
     ASSERT_TRUE(answer.is_array());
     ASSERT_FALSE(answer.empty());
     std::set<std::string> verdicts;
+    int surelyUnseen = 0;
     for (const json& report : answer) {
       expectWellFormedReport(report, c.shape, c.universal);
       if (report.contains("verdict")) verdicts.insert(report.at("verdict").get<std::string>());
+      if (report.contains("verdicts")) {
+        surelyUnseen += report.at("verdicts") == json::array({"none"});
+      }
     }
     if (c.shape == Shape::Visible) {
-      // --all lists the eclipses not seen too; without it, none of them.
-      EXPECT_EQ(verdicts.count("none") > 0,
+      // --all lists the eclipses not seen too; without it, none of those
+      // that no Delta T within 2 sigma shows.
+      EXPECT_EQ(surelyUnseen > 0,
                 std::find(c.arguments.begin(), c.arguments.end(), "--all") != c.arguments.end());
       EXPECT_GT(verdicts.count("part"), 0u);
     }
@@ -296,8 +327,9 @@ TEST(SubcommandOutput, NegativeYearsAndTheChangeOfCalendarGiveTheCanonsDates) {
 
 // The CSV header of a subcommand's answer, field by field.
 std::vector<std::string> csvHeader(Shape shape) {
-  std::vector<std::string> header = {
-      "date", "kind", "saros", "magnitude_umbral", "magnitude_penumbral", "delta_t", "time_scale"};
+  std::vector<std::string> header = {"date",          "kind",       "saros",
+                                     "magnitude_umbral", "magnitude_penumbral", "delta_t",
+                                     "delta_t_sigma", "time_scale"};
   for (const std::string& key : kInstantKeys) {
     for (const char* field : {"_time", "_jd", "_position_angle"}) header.push_back(key + field);
     if (shape == Shape::Visible) {
@@ -309,7 +341,7 @@ std::vector<std::string> csvHeader(Shape shape) {
   header.insert(header.end(), {"sublunar_lat", "sublunar_lon"});
   if (shape == Shape::Visible) {
     header.insert(header.end(),
-                  {"verdict", "rise_set_event", "rise_set_time", "rise_set_jd", "seen_from",
+                  {"verdict", "verdicts", "rise_set_event", "rise_set_time", "rise_set_jd", "seen_from",
                    "seen_until", "sun_altitude", "sky", "place_name", "place_division",
                    "place_country", "place_lat", "place_lon", "place_zone"});
   }
@@ -329,6 +361,8 @@ TEST(SubcommandOutput, CsvAnswersHoldTheJsonAnswersFiguresWithEmptyCellsForMissi
       {{"list", "2007", "2010"}, Shape::List},
       {{"saros", "-20"}, Shape::List},
       {{"visible", "2000", "2010", "--place", "12", "--all", "--time", "tt"}, Shape::Visible},
+      // Babylon, whose eclipses of these years hang on Delta T now and then.
+      {{"visible", "-400", "-350", "--lat", "32.5364", "--lon", "44.4208"}, Shape::Visible},
       {{"show", "2007-08-28"}, Shape::Show},
   };
   for (const Case& c : cases) {
@@ -363,6 +397,8 @@ TEST(SubcommandOutput, CsvAnswersHoldTheJsonAnswersFiguresWithEmptyCellsForMissi
       EXPECT_NEAR(std::stod(cell("magnitude_umbral")), report.at("magnitude_umbral").get<double>(),
                   1e-9);
       EXPECT_NEAR(std::stod(cell("delta_t")), report.at("delta_t").get<double>(), 1e-9);
+      EXPECT_NEAR(std::stod(cell("delta_t_sigma")), report.at("delta_t_sigma").get<double>(),
+                  1e-9);
       for (const std::string& key : kInstantKeys) {
         std::vector<std::string> names = {key + "_time", key + "_jd", key + "_position_angle"};
         if (c.shape == Shape::Visible) {
@@ -386,6 +422,11 @@ TEST(SubcommandOutput, CsvAnswersHoldTheJsonAnswersFiguresWithEmptyCellsForMissi
       }
       if (c.shape == Shape::Visible) {
         EXPECT_EQ(cell("verdict"), report.at("verdict"));
+        std::string verdicts;
+        for (const json& verdict : report.at("verdicts")) {
+          verdicts += (verdicts.empty() ? "" : "|") + verdict.get<std::string>();
+        }
+        EXPECT_EQ(cell("verdicts"), verdicts);
         for (const char* name : {"rise_set_event", "rise_set_time", "rise_set_jd"}) {
           EXPECT_EQ(cell(name).empty(), !report.contains("rise_set")) << name;
         }

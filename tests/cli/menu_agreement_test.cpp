@@ -173,9 +173,19 @@ TEST(MenuAgreement, ListTextTableShowsOption1sMinutesForEveryEclipse) {
   const std::size_t tableCells[] = {1, 2, 3, 4, 5};
   const std::size_t menuCells[] = {4, 5, 6, 7, 8};
   Disagreements disagreements;
-  std::size_t index = 0;
-  for (; std::getline(lines, line) && index < reports.size(); ++index) {
+  std::size_t index = 0, notes = 0, uncertainTimes = 0;
+  for (; index < reports.size() && std::getline(lines, line); ++index) {
+    // Under an eclipse whose times are uncertain by a minute or more (2
+    // sigma of Delta T, 30 s and more), a note of it.
+    if (line.rfind("            times ± ", 0) == 0) {
+      ++notes;
+      if (index == 0 || sky::kDeltaTSigmaSpan * reports[index - 1].deltaTSigmaSeconds < 30) {
+        disagreements.add(committedCanon().records[index - (index > 0)], "a note: " + line);
+      }
+      if (!std::getline(lines, line)) break;
+    }
     const canon::EclipseRecord& record = committedCanon().records[index];
+    uncertainTimes += sky::kDeltaTSigmaSpan * reports[index].deltaTSigmaSeconds >= 30;
     for (std::size_t k = 0; k < 5; ++k) {
       const std::string cell = line.substr(std::min(line.size(), firstCell + 6 * tableCells[k]), 5);
       std::string menu = cellText(rows[index], menuCells[k]);
@@ -186,7 +196,10 @@ TEST(MenuAgreement, ListTextTableShowsOption1sMinutesForEveryEclipse) {
       }
     }
   }
+  // The last eclipse's note.
+  if (std::getline(lines, line) && line.rfind("            times ± ", 0) == 0) ++notes;
   EXPECT_EQ(index, reports.size());
+  EXPECT_EQ(notes, uncertainTimes);
   EXPECT_EQ(disagreements.count(), 0) << disagreements.text();
 }
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -24,8 +26,10 @@
 #include "graphics/picture.h"
 #include "graphics/png_image.h"
 #include "graphics/raster.h"
+#include "graphics/svg_image.h"
 #include "support/image_decoders.h"
 #include "support/test_support.h"
+#include "sky/eclipse_report.h"
 #include "sky/visibility.h"
 #include "sky/moon_position.h"
 #include "visibility/places.h"
@@ -465,6 +469,101 @@ TEST(WorldMap, DeltaTBeyondReasonDrawsNoCurve) {
   EXPECT_EQ(picture.labels().back().text, kMarkerLegend);
 }
 
+// The points of the picture in black inside the map's band of latitudes
+// and longitudes: the dots of the band where Delta T's uncertainty changes
+// the shade.
+std::vector<graphics::Point> bandDots(const graphics::Picture& picture) {
+  std::vector<graphics::Point> dots;
+  for (const graphics::Element& element : picture.elements()) {
+    const auto* point = std::get_if<graphics::Point>(&element);
+    if (point != nullptr && point->color == 0 && std::fabs(point->y) < 90 &&
+        std::fabs(point->x) < 180) {
+      dots.push_back(*point);
+    }
+  }
+  return dots;
+}
+
+// -720 Mar 19 (the canon's Mar 20), the eclipse of Babylon in Ptolemy's Almagest: Delta T's 2
+// sigma is 17 minutes, 4.3 degrees of longitude. The map dots the places
+// whose verdict a Delta T within it changes, as their reports find them,
+// and its legend gives the span.
+TEST(WorldMap, TheMapOfMinus720MarksWhereDeltaTsUncertaintyChangesTheShade) {
+  const MapOfEclipse map(recordOfDate(-720, 3, 20));
+  const double span = sky::kDeltaTSigmaSpan * map.circumstances.report.deltaTSigmaSeconds;
+  const std::string legend = "uncertain with Delta T \xF1 2 sigma, \xF1 " +
+                             std::to_string(std::lround(span / 60)) + " min";
+  EXPECT_EQ(std::lround(span / 60), 17);
+  int legends = 0;
+  for (const graphics::Label& label : map.picture.labels()) legends += label.text == legend;
+  EXPECT_EQ(legends, 1) << legend;
+
+  // Every dot stands where the report finds the verdict uncertain.
+  const std::vector<graphics::Point> dots = bandDots(map.picture);
+  ASSERT_GT(dots.size(), 500u);
+  int sure = 0;
+  for (std::size_t i = 0; i < dots.size(); i += 3) {
+    const sky::Observer place{dots[i].x + map.frame.centreLongitudeEast, dots[i].y};
+    sure += sky::eclipseReport(map.record, map.deltaT, place).verdictSure();
+  }
+  EXPECT_EQ(sure, 0);
+  // Every place whose verdict is uncertain has a dot within a step of the
+  // dots' lattice, and none of those whose verdict is sure has one nearer
+  // than the band's edge allows.
+  int uncertainPlaces = 0, undotted = 0;
+  for (double latitude = -80; latitude <= 80; latitude += 10) {
+    for (double x = -178.5; x < 180; x += 3) {
+      const sky::Observer place{x + map.frame.centreLongitudeEast, latitude};
+      if (sky::eclipseReport(map.record, map.deltaT, place).verdictSure()) continue;
+      ++uncertainPlaces;
+      const bool dotted = std::any_of(dots.begin(), dots.end(), [&](const graphics::Point& dot) {
+        return std::hypot(dot.x - x, dot.y - latitude) < 2.3;
+      });
+      undotted += !dotted;
+    }
+  }
+  EXPECT_GT(uncertainPlaces, 50);
+  EXPECT_EQ(undotted, 0);
+
+  // The dots are drawn: black pixels of the raster, where no coast, curve
+  // or label covers them; and the terminal's cells give the legend as text.
+  const graphics::Raster raster = graphics::rasterise(map.picture, 640, 480);
+  int black = 0;
+  for (const graphics::Point& dot : dots) {
+    const MapOfEclipse::Pixel pixel =
+        map.pixelOf({dot.x + map.frame.centreLongitudeEast, dot.y}, 640, 480);
+    black += raster.pixel(pixel.column, pixel.row) == 0;
+  }
+  EXPECT_GT(black, static_cast<int>(dots.size()) * 3 / 4);
+  const graphics::CellPicture cells = graphics::braillePicture(map.picture, 80, 24);
+  std::string text;
+  for (const graphics::PictureCell& cell : cells.cells) text += graphics::utf8(cell.character);
+  EXPECT_NE(text.find("uncertain with Delta T \u00B1 2 sigma, \u00B1 17 min"), std::string::npos);
+
+  std::printf("-720 Mar 19: %zu dots in the band, %d of %d places uncertain\n", dots.size(),
+              uncertainPlaces, 17 * 120);
+}
+
+// A map whose Delta T is known to a minute is the very picture it was
+// before the uncertainty was drawn: the files of 2025 Sep 7 are the bytes
+// the program wrote then (tests/eclipse/golden).
+TEST(WorldMap, AModernMapIsTheSameBytesAsBefore) {
+  const MapOfEclipse map(recordOfDate(2025, 9, 7));
+  EXPECT_LE(sky::kDeltaTSigmaSpan * map.circumstances.report.deltaTSigmaSeconds, 60);
+  EXPECT_TRUE(bandDots(map.picture).empty());
+  for (const graphics::Label& label : map.picture.labels()) {
+    EXPECT_EQ(label.text.find("uncertain"), std::string::npos) << label.text;
+  }
+  const std::filesystem::path golden =
+      std::filesystem::path(UMBRARIUM_SOURCE_DIR) / "tests/eclipse/golden";
+  const std::string png = testing::readBytes(golden / "MAP-2025-09-07-640x480.png");
+  const std::string svg = testing::readBytes(golden / "MAP-2025-09-07-640x480.svg");
+  ASSERT_FALSE(png.empty());
+  ASSERT_FALSE(svg.empty());
+  EXPECT_TRUE(graphics::pngImage(graphics::rasterise(map.picture, 640, 480)) == png);
+  EXPECT_TRUE(graphics::svgImage(map.picture, 640, 480) == svg);
+}
+
 // Maps of a total, a partial and a penumbral eclipse at 640 x 480 and
 // 1280 x 960, written to PNG files to look at.
 TEST(WorldMap, MapsAreWrittenToPngsToLookAt) {
@@ -474,7 +573,8 @@ TEST(WorldMap, MapsAreWrittenToPngsToLookAt) {
   };
   const Case cases[] = {{"total_2007_08_28", 2007, 8, 28},
                         {"partial_2008_08_16", 2008, 8, 16},
-                        {"penumbral_2020_01_10", 2020, 1, 10}};
+                        {"penumbral_2020_01_10", 2020, 1, 10},
+                        {"total_-720_03_20", -720, 3, 20}};
   for (const Case& c : cases) {
     const MapOfEclipse map(recordOfDate(c.year, c.month, c.day));
     const graphics::Picture picture = worldMapPicture(map.record, map.circumstances, map.deltaT);

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "graphics/cells.h"
+#include "graphics/fonts.h"
 #include "support/program_run.h"
 
 namespace umbrarium::graphics {
@@ -50,6 +52,30 @@ TEST(FontTables, AreTheConvertersOutputForTheTerminusFonts) {
   EXPECT_NE(refused.err.find("not_a_font.psf.gz: not a PSF font"), std::string::npos)
       << refused.err;
   EXPECT_FALSE(fs::exists(work / "refused.cpp"));
+}
+
+// The plus-minus sign (code page 437 byte 241) of the world map's legend:
+// a glyph in every font, unlike a character without one, and the same
+// character in the SVG's and the terminal's text.
+TEST(FontTables, EveryFontDrawsThePlusMinusSign) {
+  EXPECT_EQ(labelCharacter('\xF1'), U'\u00B1');
+  EXPECT_EQ(labelCharacter('\xF2'), U'?');
+  for (const FontTable& table : kFontTables) {
+    const Font font{&table};
+    int plusMinus = 0, plus = 0, differing = 0, missing = 0;
+    for (int y = 0; y < font.height(); ++y) {
+      for (int x = 0; x < font.width(); ++x) {
+        plusMinus += font.lit('\xF1', x, y);
+        plus += font.lit('+', x, y);
+        differing += font.lit('\xF1', x, y) != font.lit('+', x, y);
+        missing += font.lit('\xF2', x, y);
+      }
+    }
+    SCOPED_TRACE(::testing::Message() << table.width << "x" << table.height);
+    EXPECT_GT(plusMinus, plus);  // the plus and the bar under it
+    EXPECT_GT(differing, 0);
+    EXPECT_EQ(missing, 0);
+  }
 }
 
 }  // namespace

@@ -385,8 +385,13 @@ TEST(ManualPage, DocumentsEveryOutputField) {
       for (const nlohmann::json& element : value) collect(element);
     }
   };
+  // Babylon in -400 to -350: eclipses whose verdict hangs on Delta T.
+  const std::string uncertainJson = answer({"visible", "-400", "-350", "--lat", "32.5364",
+                                            "--lon", "44.4208", "--format", "json"});
   collect(nlohmann::json::parse(showJson));
   collect(nlohmann::json::parse(visibleJson));
+  collect(nlohmann::json::parse(uncertainJson));
+  EXPECT_EQ(members.count("verdict_changes"), 1u) << uncertainJson.substr(0, 400);
   EXPECT_TRUE(members.count("rise_set") == 1 && members.count("radii") == 1) << visibleJson;
 
   const std::string page = readBytes(kBuild / "packaging/umbrarium.1");

@@ -1,7 +1,8 @@
 // Turns PC Screen Font files (PSF 1 or 2, gzip-compressed as Debian ships
 // them in /usr/share/consolefonts) into the C++ glyph tables of the picture's
-// labels: the printable ASCII characters and the two column separators of
-// code page 437 (│ and ║), one row of bits per glyph line.
+// labels: the printable ASCII characters, the two column separators of code
+// page 437 (│ and ║) and the plus-minus sign (±), one row of bits per glyph
+// line.
 //
 //   psf_font_tables OUTPUT.cpp FONT.psf.gz...
 //
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
       for (char32_t code = 32; code < 127; ++code) codes.push_back(code);
       codes.push_back(U'\u2502');
       codes.push_back(U'\u2551');
+      codes.push_back(U'\u00B1');
       for (char32_t code : codes) {
         std::vector<unsigned> rows;
         if (code == U'\u2551') {

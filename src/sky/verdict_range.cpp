@@ -1,0 +1,149 @@
+#include "sky/verdict_range.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sky/moon_position.h"
+
+namespace umbrarium::sky {
+
+namespace {
+
+// The most a topocentric altitude changes for a second of Delta T, degrees:
+// an altitude changes by at most as much as the Earth turns (cos latitude
+// times sin azimuth of it), the parallax by a few hundredths of that.
+constexpr double kAltitudeDegreesPerSecond = 1.05 * kEarthRotationDegreesPerSecond;
+
+// Samples a quarter of the span apart, from -span to +span.
+constexpr int kSampleSteps = 8;
+// Bisection stops when the bracket is this narrow, seconds.
+constexpr double kCrossingSeconds = 0.5;
+
+// The Moon's altitudes at the judged instants with Delta T offset by `d`.
+class AltitudesAcrossDeltaT {
+ public:
+  AltitudesAcrossDeltaT(const canon::EclipseRecord& record, double deltaTSeconds,
+                        std::span<const double> judged, double longitudeWest,
+                        const ObserverTerms& terms)
+      : record_(record),
+        deltaTSeconds_(deltaTSeconds),
+        judged_(judged),
+        longitudeWest_(longitudeWest),
+        terms_(terms) {}
+
+  double altitude(std::size_t instant, double d) const {
+    return topocentricAltitude(moonAtInstant(record_, deltaTSeconds_ + d, judged_[instant]),
+                               longitudeWest_, terms_);
+  }
+
+  EclipseVisibility verdict(double d) const {
+    std::size_t above = 0;
+    for (std::size_t i = 0; i < judged_.size(); ++i) above += altitude(i, d) > 0;
+    return verdictOfCount(above, judged_.size());
+  }
+
+  // The offset between `low` and `high` at which the instant's Moon crosses
+  // the horizon, given that it is on different sides at the two.
+  double crossing(std::size_t instant, double low, double high) const {
+    const bool lowAbove = altitude(instant, low) > 0;
+    while (high - low > kCrossingSeconds) {
+      const double middle = (low + high) / 2;
+      if ((altitude(instant, middle) > 0) == lowAbove) {
+        low = middle;
+      } else {
+        high = middle;
+      }
+    }
+    return (low + high) / 2;
+  }
+
+  std::size_t size() const { return judged_.size(); }
+
+ private:
+  const canon::EclipseRecord& record_;
+  double deltaTSeconds_;
+  std::span<const double> judged_;
+  double longitudeWest_;
+  const ObserverTerms& terms_;
+};
+
+// The changes walking from the nominal Delta T over the crossings (in the
+// order walked), with the verdict of each stretch between them.
+void addChanges(VerdictRange& range, EclipseVisibility nominal,
+                const std::vector<double>& crossings, const std::vector<EclipseVisibility>& beyond) {
+  EclipseVisibility current = nominal;
+  for (std::size_t i = 0; i < crossings.size(); ++i) {
+    if (beyond[i] == current) continue;
+    current = beyond[i];
+    range.changes.push_back({crossings[i], current});
+  }
+}
+
+}  // namespace
+
+VerdictRange verdictRange(const canon::EclipseRecord& record, double deltaTSeconds,
+                          double spanSeconds, std::span<const double> judged,
+                          std::span<const double> nominalAltitudes, double longitudeWest,
+                          const ObserverTerms& terms) {
+  const AltitudesAcrossDeltaT altitudes(record, deltaTSeconds, judged, longitudeWest, terms);
+  VerdictRange range;
+  std::size_t above = 0;
+  double nearest = INFINITY;
+  for (const double altitude : nominalAltitudes) {
+    above += altitude > 0;
+    nearest = std::min(nearest, std::fabs(altitude));
+  }
+  const EclipseVisibility nominal = verdictOfCount(above, altitudes.size());
+  range.verdicts = {nominal};
+  if (!(spanSeconds > 0) || !(nearest <= kAltitudeDegreesPerSecond * spanSeconds)) return range;
+
+  // The crossings of the horizon within the span, each instant's found
+  // between samples on either side of it.
+  std::vector<double> crossings;
+  for (std::size_t i = 0; i < altitudes.size(); ++i) {
+    double previous = -spanSeconds;
+    bool previousAbove = altitudes.altitude(i, previous) > 0;
+    for (int step = 1; step <= kSampleSteps; ++step) {
+      const double d = spanSeconds * (2.0 * step - kSampleSteps) / kSampleSteps;
+      const bool nowAbove = d == 0 ? nominalAltitudes[i] > 0 : altitudes.altitude(i, d) > 0;
+      if (nowAbove != previousAbove) crossings.push_back(altitudes.crossing(i, previous, d));
+      previous = d;
+      previousAbove = nowAbove;
+    }
+  }
+  std::sort(crossings.begin(), crossings.end());
+
+  // The verdict of each stretch between crossings, at its middle.
+  std::vector<double> larger, smaller;
+  std::vector<EclipseVisibility> beyondLarger, beyondSmaller;
+  double from = -spanSeconds;
+  std::vector<EclipseVisibility> found = {nominal};
+  for (std::size_t k = 0; k <= crossings.size(); ++k) {
+    const double to = k < crossings.size() ? crossings[k] : spanSeconds;
+    const EclipseVisibility verdict = altitudes.verdict((from + to) / 2);
+    found.push_back(verdict);
+    // The stretch beyond a crossing, seen from the nominal Delta T.
+    if (k > 0 && from > 0) {
+      larger.push_back(from);
+      beyondLarger.push_back(verdict);
+    }
+    if (k < crossings.size() && to < 0) {
+      smaller.insert(smaller.begin(), to);
+      beyondSmaller.insert(beyondSmaller.begin(), verdict);
+    }
+    from = to;
+  }
+  addChanges(range, nominal, larger, beyondLarger);
+  addChanges(range, nominal, smaller, beyondSmaller);
+
+  range.verdicts.clear();
+  for (const EclipseVisibility verdict :
+       {EclipseVisibility::None, EclipseVisibility::Partly, EclipseVisibility::Whole}) {
+    if (std::find(found.begin(), found.end(), verdict) != found.end()) {
+      range.verdicts.push_back(verdict);
+    }
+  }
+  return range;
+}
+
+}  // namespace umbrarium::sky
