@@ -79,6 +79,25 @@ async function sarosLinks(eclipse, place) {
   return links;
 }
 
+// "20529 s ± 516 s": Delta T and its standard error, as the command line
+// gives them.
+function deltaTText(eclipse) {
+  const sigma = eclipse.delta_t_sigma;
+  if (typeof sigma !== "number") return `${eclipse.delta_t.toFixed(1)} s`;
+  return sigma >= 1
+    ? `${Math.round(eclipse.delta_t)} s ± ${Math.round(sigma)} s`
+    : `${eclipse.delta_t.toFixed(1)} s ± ${sigma.toFixed(1)} s`;
+}
+
+// What Delta T's uncertainty leaves open: " (or in part, with Delta T
+// within 2σ)" when the verdicts across it differ.
+function uncertainText(seen) {
+  const others = (seen.verdicts || []).filter((verdict) => verdict !== seen.verdict);
+  if (others.length === 0) return "";
+  const words = { whole: "whole", part: "in part", none: "not at all" };
+  return ` (or ${others.map((verdict) => words[verdict] || verdict).join(" or ")}, with Delta T within 2σ)`;
+}
+
 async function showSummary(eclipse, seen, place) {
   const items = [
     summaryItem(
@@ -86,7 +105,7 @@ async function showSummary(eclipse, seen, place) {
       element("span", { class: "line" }, `${eclipse.magnitude_umbral.toFixed(4)} umbral`),
       element("span", { class: "line" }, `${eclipse.magnitude_penumbral.toFixed(4)} penumbral`),
     ),
-    summaryItem("Delta T (TT − UT)", `${eclipse.delta_t.toFixed(1)} s`),
+    summaryItem("Delta T (TT − UT)", deltaTText(eclipse)),
     summaryItem(
       "Saros",
       element("a", { href: `/saros/${eclipse.saros}` }, `Saros ${eclipse.saros}`),
@@ -104,6 +123,7 @@ async function showSummary(eclipse, seen, place) {
       summaryItem(
         `From ${seen.place.name}`,
         element("span", { class: `verdict-${seen.verdict}` }, verdictText(seen.verdict)),
+        uncertainText(seen),
         seen.rise_set
           ? ` (the Moon ${seen.rise_set.event === "rise" ? "rises" : "sets"} at ${clockSeconds(
               seen.rise_set.time,
