@@ -129,6 +129,9 @@ std::string subcommandNames(bool withHelp);
 struct Subcommands {
   std::vector<CLI::App*> commands;  // in the table's order
   SubcommandArguments arguments;
+  // The first option given an empty value ("--tz ''"), which the run
+  // refuses: an empty value would read as the option left out.
+  std::string emptyOption;
 };
 
 // Declares every subcommand of the table and its options on `app`.
@@ -141,7 +144,8 @@ void settleHelpTopic(Subcommands& subcommands);
 const SubcommandEntry* givenSubcommand(const Subcommands& subcommands);
 
 // Runs the given subcommand with the canon at `canonPath`: its answer, or
-// its help for -h, to `out`. Throws ArgumentError, QueryFailed, or the
+// its help for -h, to `out`. Throws ArgumentError (an option given an empty
+// value among them), QueryFailed, or the
 // canon's own errors (canon::CanonFileError).
 void runSubcommand(const Subcommands& subcommands, const std::filesystem::path& canonPath,
                    std::ostream& out);

@@ -181,11 +181,13 @@ LocalClock clockArgument(const SubcommandArguments& arguments, const PlaceArgume
     throw ArgumentError("--tz cannot be given with --time tt: a clock keeps Universal Time");
   }
   const auto zoneNamed = [&](std::string_view name) {
-    const date::time_zone* zone = findZone(name);
-    if (zone == nullptr) {
-      refuse("--tz", text, "local, utc, lmt or a zone of the system's database, as Asia/Tokyo");
+    std::optional<LocalClock> clock = clockOfZoneText(name);
+    if (!clock) {
+      refuse("--tz", text,
+             "local, utc, lmt, a zone of the system's database (Asia/Tokyo) or a POSIX rule "
+             "(JST-9)");
     }
-    return zoneClock(*zone);
+    return *std::move(clock);
   };
   if (text.empty()) return cityZone ? zoneNamed(place->zoneName) : LocalClock{};
   if (text == "utc" || text == "UTC") return LocalClock{};
@@ -195,9 +197,11 @@ LocalClock clockArgument(const SubcommandArguments& arguments, const PlaceArgume
   }
   if (text == "local") {
     if (cityZone) return zoneNamed(place->zoneName);
-    const std::optional<std::string> own = systemZoneName();
-    if (!own) throw QueryFailed("--tz local: the system's own time zone is not known");
-    return zoneNamed(*own);
+    try {
+      return systemClock();
+    } catch (const std::runtime_error& error) {
+      throw QueryFailed(std::string("--tz local: ") + error.what());
+    }
   }
   return zoneNamed(text);
 }
