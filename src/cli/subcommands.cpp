@@ -17,6 +17,7 @@
 #include "canon/delta_t.h"
 #include "canon/period_scan.h"
 #include "canon/record.h"
+#include "cli/calendar_file.h"
 #include "cli/local_time.h"
 #include "cli/period_reports.h"
 #include "cli/picture_file.h"
@@ -289,29 +290,15 @@ void runList(const SubcommandArguments& arguments, const std::filesystem::path& 
                        everyEclipse, everyReport, writer);
 }
 
-// "20261213T074512Z": now, or the instant SOURCE_DATE_EPOCH gives (seconds
-// since 1970), for files that must come out the same from one run to the next.
-std::string calendarStampNow() {
-  std::time_t now = std::time(nullptr);
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr) {
-    char* end = nullptr;
-    const long long seconds = std::strtoll(epoch, &end, 10);
-    if (end != epoch && *end == '\0' && seconds >= 0) now = static_cast<std::time_t>(seconds);
-  }
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
-
 ReportHeading placeHeading(const SubcommandArguments& arguments, const PlaceArgument& place) {
   ReportHeading heading;
   heading.title = place.title;
   heading.timeScale = timeArgument(arguments.time);
   heading.clock = clockArgument(arguments, &place);
   heading.place = place.note;
-  heading.calendarStamp = calendarStampNow();
+  if (formatArgument(arguments.format, true) == Format::Calendar) {
+    heading.calendarStamp = calendarStamp(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr));
+  }
   return heading;
 }
 
