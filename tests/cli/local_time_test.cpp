@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -212,6 +213,89 @@ TEST(LocalTime, TheClockOfTzAndOfTheTZVariable) {
             "umbrarium: --tz local: TZ 'Mars/Olympus' is neither a zone of the system's "
             "database nor a POSIX rule\n");
   EXPECT_EQ(run.out, "");
+}
+
+// An eclipse during which summer time ends (London, 2050 October 30: P1 at
+// 00:43:37 UT is 01:43:37 BST, U1 at 01:43:44 UT is 01:43:44 GMT) or
+// begins: each instant on its own offset, zoneinfo's, and the tables say
+// that the clock changes and between which instants.
+TEST(LocalTime, AnEclipseAcrossAChangeOfTheClockHasEachInstantOnItsOwnOffset) {
+  struct Case {
+    std::string zone, date, localDate, change;  // the canon's date, the table's
+  };
+  const std::vector<Case> cases = {
+      {"Europe/London", "2050-10-30", "2050-10-30",
+       "clock changes from BST (+01:00) to GMT (+00:00) between P1 and U1"},
+      {"Australia/Sydney", "2042-04-05", "2042-04-06",
+       "clock changes from AEDT (+11:00) to AEST (+10:00) between Max and P4"},
+  };
+  // "01:43:37" as the table shows it, to the nearest minute.
+  const auto hoursMinutes = [](const std::string& time) {
+    const int seconds = std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 +
+                        std::stoi(time.substr(6, 2));
+    const int minutes = (seconds + 30) / 60 % 1440;
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
+    return std::string(text);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone + " " + c.date);
+    const ProgramRun show = runProgram({"show", c.date, "--tz", c.zone, "-f", "json"});
+    ASSERT_EQ(show.status, 0) << show.err;
+    const json report = json::parse(show.out);
+    std::vector<std::pair<std::string, long long>> instants;
+    std::vector<std::string> keys;
+    for (const char* key : {"p1", "u1", "u2", "max", "u3", "u4", "p4"}) {
+      if (!report.contains(key)) continue;
+      keys.push_back(key);
+      instants.emplace_back(c.zone, std::llround((report.at(key).at("jd").get<double>() -
+                                                  2440587.5) * 86400));
+    }
+    const std::vector<int> offsets = zoneinfoOffsets(instants);
+    ASSERT_EQ(offsets.size(), keys.size());
+    ASSERT_NE(offsets.front(), offsets.back());
+    std::string shownInText;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const std::string text = report.at(keys[i]).at("time").get<std::string>();
+      EXPECT_EQ(offsetMinutes(text.substr(text.size() - 6)) * 60, offsets[i]) << keys[i];
+      const std::optional<Instant> local = readInstant(text.substr(0, text.size() - 6));
+      ASSERT_TRUE(local.has_value());
+      EXPECT_NEAR(local->julianDay() - offsets[i] / 86400.0,
+                  report.at(keys[i]).at("jd").get<double>(), 0.6 / 86400)
+          << keys[i];
+    }
+    // The text of show gives each instant with its offset too.
+    const ProgramRun showText = runProgram({"show", c.date, "--tz", c.zone});
+    for (const std::string& key : keys) {
+      EXPECT_NE(showText.out.find(report.at(key).at("time").get<std::string>() + " "),
+                std::string::npos)
+          << showText.out;
+    }
+    // The table: each cell on its instant's clock, and the change below.
+    const ProgramRun list = runProgram({"list", c.date.substr(0, 4), "--tz", c.zone});
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::string cells;
+    for (const char* key : {"p1", "u1", "u2", "max", "u3", "u4", "p4"}) {
+      const std::string text =
+          report.contains(key)
+              ? hoursMinutes(report.at(key).at("time").get<std::string>().substr(11, 8))
+              : "-----";
+      cells += (cells.empty() ? "" : " ") + text;
+    }
+    const std::size_t row = list.out.find("\n" + c.localDate + " ");
+    ASSERT_NE(row, std::string::npos) << list.out;
+    const std::size_t rowEnd = list.out.find('\n', row + 1);
+    EXPECT_NE(list.out.substr(row, rowEnd - row).find(cells), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.substr(rowEnd + 1, 12 + c.change.size() + 1),
+              std::string(12, ' ') + c.change + "\n")
+        << list.out;
+    // Only that eclipse of the year has the line.
+    EXPECT_EQ(list.out.find("clock changes"), list.out.rfind("clock changes")) << list.out;
+    const ProgramRun visible =
+        runProgram({"visible", c.date.substr(0, 4), "--tz", c.zone, "--all", "--lat", "0",
+                    "--lon", "0"});
+    EXPECT_NE(visible.out.find(c.change), std::string::npos) << visible.out;
+  }
 }
 
 TEST(LocalTime, TextTableGivesLocalDatesAndTheZoneAbbreviation) {
