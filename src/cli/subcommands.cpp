@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "canon/calendar.h"
+#include "canon/canon_check.h"
 #include "canon/canon_file.h"
 #include "canon/canon_range.h"
 #include "canon/delta_t.h"
@@ -207,13 +208,10 @@ LocalClock clockArgument(const SubcommandArguments& arguments, const PlaceArgume
   return zoneNamed(text);
 }
 
-// The canon file at `canonPath`, opened, its first line checked: another
-// file would read as a canon without eclipses.
+// The canon file at `canonPath`, checked whole (canon_check.h), then opened:
+// an answer is made of the whole canon or not at all.
 void openCanon(canon::CanonFile& canonFile, const std::filesystem::path& canonPath) {
-  canonFile.open(canonPath);
-  if (canonFile.atEnd() || !canon::isCanonLine(canonFile.readLine())) {
-    throw QueryFailed(canonPath.string() + " is not a canon file");
-  }
+  canon::checkCanonFile(canonPath);
   canonFile.open(canonPath);
 }
 
