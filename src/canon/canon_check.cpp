@@ -27,7 +27,10 @@ std::string quoted(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return "''";
   const std::size_t last = text.find_last_not_of(' ');
-  return "'" + std::string(text.substr(first, last - first + 1)) + "'";
+  std::string quotedText(1, '\'');
+  quotedText.append(text.substr(first, last - first + 1));
+  quotedText.push_back('\'');
+  return quotedText;
 }
 
 constexpr bool withPoint(const LineField& field) {
@@ -194,13 +197,13 @@ bool columnsHoldTheLayout(std::string_view line) {
 long long unitsOf(std::string_view line, const LineField& field) {
   const char* at = line.data() + field.column - 1;
   const char* const end = at + field.width;
+  const char* const point = withPoint(field) ? end - field.decimals - 1 : end;
   while (*at == ' ') ++at;
   const bool negative = *at == '-';
   if (negative) ++at;
   long long units = 0;
-  for (; at < end; ++at) {
-    if (*at != '.') units = units * 10 + (*at - '0');
-  }
+  for (; at < point; ++at) units = units * 10 + (*at - '0');
+  for (at = point + 1; at < end; ++at) units = units * 10 + (*at - '0');
   return negative ? -units : units;
 }
 
