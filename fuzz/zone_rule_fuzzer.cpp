@@ -1,7 +1,8 @@
 // Fuzz target: any bytes read as a POSIX time zone rule (the TZ variable,
 // --tz) and as a zone file whose last line holds one. A rule that is taken
 // gives, at every instant of the canon's years, its standard or its summer
-// offset, within a day of UT, and reads the same again from its own text.
+// offset, within a day of UT, the same up to the next change it names, and
+// reads the same again from its own text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +33,13 @@ void checkRule(std::string_view text) {
     if (reading.abbreviation.size() < 3) __builtin_trap();
     const umbrarium::cli::ZoneReading same = again->readingAt(instant);
     if (same.offsetSeconds != reading.offsetSeconds || same.abbreviation != reading.abbreviation) {
+      __builtin_trap();
+    }
+    // The clock reads the same up to its next change.
+    if (reading.changesAt <= instant) __builtin_trap();
+    const umbrarium::cli::ZoneReading before = rule->readingAt(reading.changesAt - 1);
+    if (before.offsetSeconds != reading.offsetSeconds ||
+        before.abbreviation != reading.abbreviation) {
       __builtin_trap();
     }
   }

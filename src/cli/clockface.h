@@ -23,7 +23,16 @@ class Clockface {
       : report(report), clock(clock), scale(scale) {
     // One offset for the whole eclipse unless the clock changes during it.
     if (local() && !report.instants.empty()) {
-      LocalOffset first = offsetAt(clock, universal(report.instants.front().time));
+      ClockReading reading = clockReadingAt(clock, universal(report.instants.front().time));
+      // No change before the last instant (with a second's margin: the
+      // instants are read to the second), which reads the same.
+      const double last = universal(report.instants.back().time);
+      if (last + 1.0 / 86400 < reading.changesAt &&
+          sameOffset(offsetAt(clock, last), reading.offset)) {
+        steady_ = std::move(reading.offset);
+        return;
+      }
+      LocalOffset first = std::move(reading.offset);
       for (std::size_t i = 1; i < report.instants.size(); ++i) {
         LocalOffset next = offsetAt(clock, universal(report.instants[i].time));
         if (!sameOffset(next, changes_.empty() ? first : changes_.back().after)) {

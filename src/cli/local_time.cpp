@@ -1,5 +1,6 @@
 #include "cli/local_time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <date/tz.h>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 #include "cli/posix_rule.h"
@@ -24,7 +26,9 @@ class ZoneRules {
     const date::sys_seconds instant{std::chrono::seconds{unixSeconds}};
     if (rule && (table == nullptr || instant >= ruleFrom)) return rule->readingAt(unixSeconds);
     const date::sys_info info = table->get_info(instant);
-    return {static_cast<int>(info.offset.count()), info.abbrev};
+    // The table's entry, as long as the rule does not take over.
+    const date::sys_seconds end = rule ? std::min(info.end, ruleFrom) : info.end;
+    return {static_cast<int>(info.offset.count()), info.abbrev, end.time_since_epoch().count()};
   }
 };
 
@@ -160,22 +164,32 @@ LocalClock meanTimeClock(double longitudeEast) {
   return clock;
 }
 
-LocalOffset offsetAt(const LocalClock& clock, double julianDayUniversal) {
+ClockReading clockReadingAt(const LocalClock& clock, double julianDayUniversal) {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
   switch (clock.kind) {
     case LocalClock::Kind::Universal:
       break;
     case LocalClock::Kind::MeanTime:
       // Four minutes of time a degree of longitude.
-      return {static_cast<int>(std::lround(clock.longitudeEast * 4.0)), "LMT",
-              static_cast<int>(std::lround(clock.longitudeEast * 240.0))};
+      return {{static_cast<int>(std::lround(clock.longitudeEast * 4.0)), "LMT",
+               static_cast<int>(std::lround(clock.longitudeEast * 240.0))},
+              kNever};
     case LocalClock::Kind::Zone: {
       ZoneReading reading = clock.zone->readingAt(unixSecondsOf(julianDayUniversal));
       const int seconds = reading.offsetSeconds;
       const int minutes = seconds >= 0 ? (seconds + 30) / 60 : -((-seconds + 30) / 60);
-      return {minutes, std::move(reading.abbreviation), seconds};
+      const double changesAt =
+          reading.changesAt == std::numeric_limits<std::int64_t>::max()
+              ? kNever
+              : kUnixEpochJulianDay + static_cast<double>(reading.changesAt) / 86400.0;
+      return {{minutes, std::move(reading.abbreviation), seconds}, changesAt};
     }
   }
-  return {0, "UTC", 0};
+  return {{0, "UTC", 0}, kNever};
+}
+
+LocalOffset offsetAt(const LocalClock& clock, double julianDayUniversal) {
+  return clockReadingAt(clock, julianDayUniversal).offset;
 }
 
 }  // namespace umbrarium::cli

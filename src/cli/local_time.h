@@ -63,4 +63,13 @@ struct LocalOffset {
 // mean time, as a rule). For a rule alone, the rule.
 LocalOffset offsetAt(const LocalClock& clock, double julianDayUniversal);
 
+// The offset at an instant, and the instant (Julian Day, UT) of the clock's
+// next change, before which it reads the same (infinity for a clock that
+// never changes).
+struct ClockReading {
+  LocalOffset offset;
+  double changesAt = 0;
+};
+ClockReading clockReadingAt(const LocalClock& clock, double julianDayUniversal);
+
 }  // namespace umbrarium::cli

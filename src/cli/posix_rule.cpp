@@ -2,6 +2,7 @@
 
 #include <date/tz.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -234,9 +235,17 @@ std::optional<PosixRule> PosixRule::read(std::string_view text) {
 }
 
 ZoneReading PosixRule::readingAt(std::int64_t unixSeconds) const {
-  const date::sys_info info =
-      evaluator_->zone.get_info(date::sys_seconds{std::chrono::seconds{unixSeconds}});
-  return {static_cast<int>(info.offset.count()) - evaluator_->shiftSeconds, info.abbrev};
+  const date::sys_seconds instant{std::chrono::seconds{unixSeconds}};
+  const date::sys_info info = evaluator_->zone.get_info(instant);
+  // The dates of the next year decide from its first second on, whatever
+  // the end of the period found in this one (which, for dates of the next
+  // year that fall in this one, may even lie before the instant).
+  const date::year year = date::year_month_day{date::floor<date::days>(instant)}.year();
+  const date::sys_seconds nextYear{date::sys_days{(year + date::years{1}) / date::January / 1}};
+  const date::sys_seconds end{date::floor<std::chrono::seconds>(info.end.time_since_epoch())};
+  const date::sys_seconds changesAt = end > instant ? std::min(end, nextYear) : nextYear;
+  return {static_cast<int>(info.offset.count()) - evaluator_->shiftSeconds, info.abbrev,
+          changesAt.time_since_epoch().count()};
 }
 
 }  // namespace umbrarium::cli

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,11 +14,13 @@
 
 namespace umbrarium::cli {
 
-// A clock's reading at an instant: its offset from UT, east positive, and
-// its abbreviation ("JST", "-02").
+// A clock's reading at an instant: its offset from UT, east positive, its
+// abbreviation ("JST", "-02"), and the instant (seconds since 1970, UT) of
+// its next change, from which it may read otherwise.
 struct ZoneReading {
   int offsetSeconds = 0;
   std::string abbreviation;
+  std::int64_t changesAt = std::numeric_limits<std::int64_t>::max();
 };
 
 class PosixRule {

@@ -69,6 +69,19 @@ class Comparison {
     }
     ++differing_;
   }
+  // The clock says it reads the same until its next change: no change that
+  // the reference finds (at `nextChange`, seconds since 1970) comes sooner.
+  void checkSteadiness(const LocalClock& clock, std::int64_t seconds, std::int64_t nextChange) {
+    const double changesAt =
+        clockReadingAt(clock, kUnixEpochJulianDay + seconds / 86400.0).changesAt;
+    const double nextChangeDay = kUnixEpochJulianDay + nextChange / 86400.0;
+    if (changesAt <= nextChangeDay + 0.5 / 86400) return;
+    if (differences_.size() < 20) {
+      differences_.push_back(clock.name + " at " + std::to_string(seconds) +
+                             ": steady past the change at " + std::to_string(nextChange));
+    }
+    ++differing_;
+  }
   long compared() const { return compared_; }
   long differing() const { return differing_; }
   const std::vector<std::string>& differences() const { return differences_; }
@@ -108,7 +121,7 @@ Reference zoneinfoSteps(const std::vector<std::string>& zones,
 
 // Compares the clock with zoneinfo's steps in a span: at each change, the
 // second before it and its own; between them, every 2 days and 7 hours, at
-// changing times of day.
+// changing times of day, the offset and the next change the clock foresees.
 void compareSpan(Comparison& comparison, const LocalClock& clock, const std::vector<Step>& steps,
                  const std::string& span) {
   for (std::size_t i = 1; i < steps.size(); ++i) {
@@ -123,6 +136,7 @@ void compareSpan(Comparison& comparison, const LocalClock& clock, const std::vec
         std::upper_bound(steps.begin(), steps.end(), seconds,
                          [](std::int64_t value, const Step& step) { return value < step.seconds; });
     comparison.check(clock, seconds, *(after - 1));
+    if (after != steps.end()) comparison.checkSteadiness(clock, seconds, after->seconds);
   }
 }
 
@@ -227,6 +241,8 @@ TEST(ZoneOffsets, PosixRulesAgreeWithTheCLibraryAndPythonsZoneinfo) {
   }
   const Comparison comparison =
       compareWithZoneinfo(zones, clocks, {"1970-2040", "2100-2101", "3999-4000"}, 1);
+  std::cout << "Offsets of POSIX rules compared with the C library and zoneinfo: "
+            << comparison.compared() << "; differing: " << comparison.differing() << "\n";
   expectNoDifference(comparison);
   EXPECT_GT(comparison.compared(), 100000);
 }
