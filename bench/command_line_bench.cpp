@@ -1,5 +1,6 @@
 // The subcommands over the whole canon, in the process: the bare reading and
-// parsing of the canon file that every subcommand starts with, then list as
+// parsing of the canon file that every subcommand starts with, the check of
+// the whole file that comes before it, then list as
 // JSON, CSV and text, and visible from a place; the answer goes to a stream
 // that keeps nothing, as to /dev/null.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "canon/canon_check.h"
 #include "canon/canon_file.h"
 #include "canon/record.h"
 
@@ -50,6 +52,32 @@ void readAndParseCanon(benchmark::State& state) {
   }
 }
 BENCHMARK(readAndParseCanon)->Unit(benchmark::kMillisecond);
+
+// The check of the whole canon that the subcommands make before they
+// answer: the file read and every line checked against the layout.
+void checkCanon(benchmark::State& state) {
+  for (auto _ : state) canon::checkCanonFile(kCanon);
+}
+BENCHMARK(checkCanon)->Unit(benchmark::kMillisecond);
+
+// The check of the lines alone, the file already read.
+void checkCanonLines(benchmark::State& state) {
+  std::vector<std::string> lines;
+  canon::CanonFile file;
+  file.open(kCanon);
+  while (!file.atEnd()) lines.push_back(file.readLine());
+  for (auto _ : state) {
+    canon::CanonChecker checker;
+    long number = 0;
+    for (const std::string& line : lines) {
+      benchmark::DoNotOptimize(checker.check(line, ++number));
+    }
+  }
+  state.counters["ns a line"] = benchmark::Counter(
+      static_cast<double>(lines.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                             benchmark::Counter::kInvert);
+}
+BENCHMARK(checkCanonLines)->Unit(benchmark::kMillisecond);
 
 void subcommand(benchmark::State& state, std::vector<std::string> arguments) {
   arguments.push_back("--canon");

@@ -2,15 +2,19 @@
 // options take it: judged by year and kind, parsed, its instants found, its
 // row of the list of all eclipses laid out, its Saros member taken, and its
 // drawing computed and drawn on a small raster and on the braille grid (a
-// crafted line can put the drawing's coordinates anywhere). --version's
-// summary of the file counts every line, as a canon line or another.
+// crafted line can put the drawing's coordinates anywhere). Every line is
+// checked against the layout as the command line checks the file before it
+// answers (canon_check.h): a line taken holds the ranges the check promises,
+// and --version's summary finds the same first fault.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "canon/canon_check.h"
 #include "canon/canon_file.h"
 #include "canon/canon_location.h"
 #include "canon/delta_t.h"
@@ -36,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string path = "/proc/self/fd/" + std::to_string(memory);
   umbrarium::canon::CanonFile file;
+  umbrarium::canon::CanonChecker checker;
+  std::optional<umbrarium::canon::CanonFault> firstFault;
   long lineCount = 0;
   bool readWhole = false;
   try {
@@ -50,11 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const umbrarium::canon::EclipseRecord record = umbrarium::canon::parseEclipseRecord(line);
       if (record.year != year) __builtin_trap();
       // A line judged a canon line holds the date and kind the parser reads.
-      if (umbrarium::canon::isCanonLine(line) &&
-          (record.month < 1 || record.month > 12 || record.day < 1 || record.day > 31 ||
-           record.kind < 1 || record.kind > 4)) {
+      // A line the check takes holds what it promises.
+      const std::optional<umbrarium::canon::CanonFault> fault = umbrarium::canon::lineFault(line);
+      if (!fault &&
+          (record.year < -1999 || record.year > 4000 || record.month < 1 || record.month > 12 ||
+           record.day < 1 || record.day > 31 || record.kind < 1 || record.kind > 4 ||
+           record.saros < -20 || record.saros > 217 || record.referenceHour < 0 ||
+           record.referenceHour > 23 || !(record.umbraRadius[0] > 0) ||
+           !(record.umbraRadius[0] < record.penumbraRadius[0]) || !(record.moonRadius[0] > 0) ||
+           !(record.moonParallax[0] > 0))) {
         __builtin_trap();
       }
+      if (fault && umbrarium::canon::faultText(*fault).empty()) __builtin_trap();
+      if (!firstFault) firstFault = checker.check(line, file.lineNumber());
       static_cast<void>(umbrarium::sky::eclipseInstants(record));
       const double deltaT = umbrarium::canon::deltaTSeconds(record.year, record.month);
       static_cast<void>(umbrarium::lists::allEclipsesLine(record, deltaT));
@@ -67,9 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const umbrarium::canon::CanonFileError&) {
   }
   file.close();
+  if (!firstFault) firstFault = checker.finish();
   const auto summary = umbrarium::canon::summarizeCanon(path);
-  if (readWhole && summary && summary->eclipseCount + summary->otherLineCount != lineCount) {
-    __builtin_trap();
+  if (readWhole && summary) {
+    // The summary stops at the first fault, which the check finds too.
+    if (summary->fault.has_value() != firstFault.has_value()) __builtin_trap();
+    if (firstFault && umbrarium::canon::faultText(*summary->fault) !=
+                          umbrarium::canon::faultText(*firstFault)) {
+      __builtin_trap();
+    }
+    if (!firstFault && summary->eclipseCount != lineCount) __builtin_trap();
   }
   ::close(memory);
   return 0;

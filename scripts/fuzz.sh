@@ -5,12 +5,14 @@
 # crash leaves its input in build/fuzz/crashes and fails the script.
 #   scripts/fuzz.sh [seconds] [target ...]
 #   targets: canon answer command_line place_query terminal_reply terminal_input world_map
+#            zone_rule
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(canon answer command_line place_query terminal_reply terminal_input world_map)
+[[ ${#targets[@]} -eq 0 ]] && targets=(canon answer command_line place_query terminal_reply terminal_input world_map
+  zone_rule)
 
 build="$root/build/fuzz"
 CXX=clang++ CC=clang cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -191,8 +191,9 @@ std::string versionText(const canon::CanonLocation& canon) {
   const std::string file = console::printableUtf8(canon::placesText({canon.path}));
   const auto summary = canon::summarizeCanon(canon.path);
   if (!summary) return text + "Canon: " + file + " cannot be read\n";
-  if (summary->eclipseCount == 0 || summary->otherLineCount > 0) {
-    return text + "Canon: " + file + " is not a canon file\n";
+  if (summary->fault) {
+    return text + "Canon: " + file + " is not a canon file: " +
+           console::printableUtf8(canon::faultText(*summary->fault)) + "\n";
   }
   return text + "Canon: " + std::to_string(summary->eclipseCount) + " eclipses from " +
          yearText(summary->firstYear) + " to " + yearText(summary->lastYear) +

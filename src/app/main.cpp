@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -23,17 +25,37 @@ namespace {
 
 // Any of standard input, output and error that was closed at start is opened
 // on /dev/null, so that no file the program opens later takes its number
-// (a list file on descriptor 1 would receive the screen's text).
-void openClosedStandardDescriptors() {
+// (a list file on descriptor 1 would receive the screen's text). True when
+// standard output was closed.
+bool openClosedStandardDescriptors() {
+  bool outputClosed = false;
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
     if (::fcntl(descriptor, F_GETFD) >= 0) continue;
+    if (descriptor == STDOUT_FILENO) outputClosed = true;
     const int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != descriptor) {
       ::dup2(opened, descriptor);
       ::close(opened);
     }
   }
+  return outputClosed;
 }
+
+// Standard output closed at start, for the answers of the command line: each
+// write fails as it would on the closed descriptor, so that an answer is not
+// lost without a word. (The menu's screen may go nowhere: its lists go to
+// their files.)
+class ClosedOutput : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override {
+    errno = EBADF;
+    return traits_type::eof();
+  }
+  std::streamsize xsputn(const char*, std::streamsize) override {
+    errno = EBADF;
+    return 0;
+  }
+};
 
 void printError(const std::string& text) {
   std::fprintf(stderr, "umbrarium: %s\n", umbrarium::console::printableUtf8(text).c_str());
@@ -54,7 +76,9 @@ int endBySignal(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  openClosedStandardDescriptors();
+  const bool outputClosed = openClosedStandardDescriptors();
+  ClosedOutput closedOutput;
+  std::ostream closedStream(&closedOutput);
   namespace app = umbrarium::app;
   namespace canon = umbrarium::canon;
   int status = 0;
@@ -64,7 +88,8 @@ int main(int argc, char** argv) {
       app::ProgramSettings settings;
       const app::CommandLineResult commandLine =
           app::parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc),
-                                canon::runningExecutable(), settings, std::cout, std::cerr);
+                                canon::runningExecutable(), settings,
+                                outputClosed ? closedStream : std::cout, std::cerr);
       if (commandLine.outcome != app::CommandLineOutcome::Continue) return commandLine.exitStatus;
 
       std::string stopReason;

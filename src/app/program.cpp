@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "canon/canon_check.h"
 #include "canon/canon_file.h"
 #include "console/console.h"
 #include "console/cp437.h"
@@ -109,21 +110,39 @@ int stopOnFileError(console::Console& console, const std::string& reason) {
   return kFileErrorStatus;
 }
 
+// Before an option that reads the canon: the canon checked whole
+// (canon_check.h), so that a file that is not one stops the program as a
+// file that cannot be read does, before anything of it is shown. A file
+// that cannot be read at all is left to the option, which says so when it
+// opens it.
+void checkCanonBeforeOption(const std::filesystem::path& canonPath) {
+  try {
+    canon::checkCanonFile(canonPath);
+  } catch (const canon::CanonFileInvalid&) {
+    throw;
+  } catch (const canon::CanonFileError&) {
+  }
+}
+
 }  // namespace
 
 MenuOptions standardMenuOptions(const std::filesystem::path& canonPath) {
   auto memory = std::make_shared<visibility::PlaceMemory>();
   MenuOptions options;
   options.listAllEclipses = [canonPath](console::Console& console) {
+    checkCanonBeforeOption(canonPath);
     lists::listAllEclipses(console, canonPath);
   };
   options.listVisibleEclipses = [memory, canonPath](console::Console& console) {
+    checkCanonBeforeOption(canonPath);
     visibility::listVisibleEclipses(console, *memory, canonPath);
   };
   options.singleEclipse = [canonPath](console::Console& console) {
+    checkCanonBeforeOption(canonPath);
     eclipse::runSingleEclipseOption(console, canonPath);
   };
   options.sarosSeries = [canonPath](console::Console& console) {
+    checkCanonBeforeOption(canonPath);
     saros::listSarosSeries(console, canonPath);
   };
   options.readMePages = readme::showReadMePages;

@@ -21,20 +21,18 @@ bool isBlankLine(const std::string& line) {
   return line.find_first_not_of(" \t\r") == std::string::npos;
 }
 
-// The file as it was given, and for a relative path the folder it is taken
-// from: "TENEBRA.TXT in /home/me/eclipses", "/home/me/eclipses/" as given.
+CanonFileError unreadable(const std::filesystem::path& path, int error) {
+  return CanonFileError(path, std::strerror(error));
+}
+
+}  // namespace
+
 std::string shownPath(const std::filesystem::path& path) {
   if (path.is_absolute()) return path.string();
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::current_path(error);
   return error ? path.string() : path.string() + " in " + folder.string();
 }
-
-CanonFileError unreadable(const std::filesystem::path& path, int error) {
-  return CanonFileError(path, std::strerror(error));
-}
-
-}  // namespace
 
 CanonFileError::CanonFileError(std::filesystem::path path, std::string reason)
     : CanonFileError("Cannot read the canon file " + path.string() + " (" + reason + ")",
@@ -97,6 +95,7 @@ void CanonFile::open(const std::filesystem::path& path) {
   start_ = end_ = 0;
   atStartOfFile_ = true;
   endOfFile_ = false;
+  linesRead_ = pendingNumber_ = lineNumber_ = 0;
 }
 
 bool CanonFile::isOpen() const {
@@ -127,19 +126,22 @@ bool CanonFile::fill() {
 bool CanonFile::fetchLine() {
   for (;;) {
     if (start_ == end_ && !fill()) return false;
-    std::string line;
+    std::string& line = pendingLine_;
+    line.clear();
     bool ended = false;
     while (!ended) {
       if (start_ == end_ && !fill()) break;
       const char* begin = bytes() + start_;
       const char* stop = bytes() + end_;
-      const char* newline = std::find(begin, stop, '\n');
+      const void* found = std::memchr(begin, '\n', static_cast<std::size_t>(stop - begin));
+      const char* newline = found != nullptr ? static_cast<const char*>(found) : stop;
       const std::size_t room =
           kMaxCanonLineBytes + 1 - std::min(line.size(), kMaxCanonLineBytes + 1);
       line.append(begin, std::min(static_cast<std::size_t>(newline - begin), room));
       ended = newline != stop;
       start_ = static_cast<std::size_t>(newline - bytes()) + (ended ? 1 : 0);
     }
+    ++linesRead_;
     // One byte past the bound is kept above, so that a CR right at the
     // bound is still seen as part of the line end.
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -151,7 +153,8 @@ bool CanonFile::fetchLine() {
       }
     }
     if (!isBlankLine(line)) {
-      pending_ = std::move(line);
+      pending_ = true;
+      pendingNumber_ = linesRead_;
       return true;
     }
     if (!ended) return false;
@@ -164,10 +167,19 @@ bool CanonFile::atEnd() {
 }
 
 std::string CanonFile::readLine() {
-  if (!pending_ && !fetchLine()) return {};
-  std::string line = std::move(*pending_);
-  pending_.reset();
+  std::string line;
+  readLine(line);
   return line;
+}
+
+void CanonFile::readLine(std::string& line) {
+  if (!pending_ && !fetchLine()) {
+    line.clear();
+    return;
+  }
+  line.swap(pendingLine_);
+  pending_ = false;
+  lineNumber_ = pendingNumber_;
 }
 
 void CanonFile::close() {
@@ -175,7 +187,7 @@ void CanonFile::close() {
   descriptor_ = -1;
   inMemory_ = false;
   memory_ = {};
-  pending_.reset();
+  pending_ = false;
   start_ = end_ = 0;
   endOfFile_ = true;
   buffer_.clear();

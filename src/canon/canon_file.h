@@ -19,6 +19,10 @@ inline constexpr const char* kCanonFileName = "TENEBRA.TXT";
 // and dropped. A canon line has 249 characters.
 inline constexpr std::size_t kMaxCanonLineBytes = 1024;
 
+// The file as it was given, and for a relative path the folder it is taken
+// from: "TENEBRA.TXT in /home/me/eclipses", "/home/me/eclipses/" as given.
+std::string shownPath(const std::filesystem::path& path);
+
 // The canon file cannot be opened or read. what() is the text shown on the
 // screen; detail() is the line for standard error, with the file as it was
 // given, the folder it was looked for in when it was given as a relative
@@ -72,6 +76,11 @@ class CanonFile {
   // or LF) and cut to kMaxCanonLineBytes; a byte-order mark at the start of
   // the file is not part of it. Empty at the end of the file.
   std::string readLine();
+  // The same into `line`, whose room is kept for the lines to come.
+  void readLine(std::string& line);
+  // The number of the line readLine gave last, counted from 1 with the
+  // blank lines; 0 before the first.
+  long lineNumber() const { return lineNumber_; }
   void close();
 
  private:
@@ -89,7 +98,11 @@ class CanonFile {
   std::size_t start_ = 0, end_ = 0;  // unread bytes of buffer_
   bool atStartOfFile_ = true;
   bool endOfFile_ = true;
-  std::optional<std::string> pending_;
+  bool pending_ = false;     // pendingLine_ holds the next line
+  std::string pendingLine_;
+  long linesRead_ = 0;       // lines read from the file, blank ones included
+  long pendingNumber_ = 0;   // the number of the line in pending_
+  long lineNumber_ = 0;
 };
 
 }  // namespace umbrarium::canon

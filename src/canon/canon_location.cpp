@@ -60,18 +60,16 @@ std::optional<CanonSummary> summarizeCanon(const fs::path& path) {
   try {
     CanonFile file;
     file.open(path);
-    while (!file.atEnd()) {
-      const std::string line = file.readLine();
-      if (line.find_first_not_of(" \t") == std::string::npos) continue;
-      if (!isCanonLine(line)) {
-        ++summary.otherLineCount;
-        continue;
-      }
-      const double year = canonLineYear(line);
-      if (summary.eclipseCount == 0) summary.firstYear = year;
-      summary.lastYear = year;
-      ++summary.eclipseCount;
+    CanonChecker checker;
+    std::string line;
+    while (!summary.fault && !file.atEnd()) {
+      file.readLine(line);
+      summary.fault = checker.check(line, file.lineNumber());
     }
+    if (!summary.fault) summary.fault = checker.finish();
+    summary.eclipseCount = checker.eclipseCount();
+    summary.firstYear = checker.firstYear();
+    summary.lastYear = checker.lastYear();
   } catch (const std::exception&) {
     return std::nullopt;
   }

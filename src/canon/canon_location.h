@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "canon/canon_check.h"
+
 namespace umbrarium::canon {
 
 // The folder of the installed data files, relative to the folder above the
@@ -43,16 +45,17 @@ std::optional<std::filesystem::path> runningExecutable();
 // The places as the user reads them: absolute, separated by commas.
 std::string placesText(const std::vector<std::filesystem::path>& places);
 
-// What --version tells of a canon file: its eclipses (its canon lines) and
-// the years of the first and the last, and how many of its lines that hold
-// more than blanks are not canon lines (isCanonLine).
+// What --version tells of a canon file: its eclipses and the years of the
+// first and the last, or the first fault that makes it no canon
+// (canon_check.h).
 struct CanonSummary {
   long eclipseCount = 0;
   double firstYear = 0;
   double lastYear = 0;
-  long otherLineCount = 0;
+  std::optional<CanonFault> fault;
 };
-// The summary of the file at `path`; none when it cannot be read.
+// The summary of the file at `path`, every line checked; none when it
+// cannot be read.
 std::optional<CanonSummary> summarizeCanon(const std::filesystem::path& path);
 
 }  // namespace umbrarium::canon

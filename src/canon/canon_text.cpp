@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "canon/canon_check.h"
 #include "canon/canon_file.h"
 #include "canon/record.h"
 
@@ -12,20 +13,19 @@ CanonText CanonText::read(const std::filesystem::path& path) {
   canon.path_ = path;
   CanonFile file;
   file.open(path);
-  double previousYear = -1e9;
-  for (std::size_t number = 1; !file.atEnd(); ++number) {
-    const std::string line = file.readLine();
-    const double year = canonLineYear(line);
-    if (!isCanonLine(line) || year < previousYear) {
-      throw CanonFileError(path, "line " + std::to_string(number) + " is not a canon line");
+  CanonChecker checker;
+  std::string line;
+  while (!file.atEnd()) {
+    file.readLine(line);
+    if (const std::optional<CanonFault> fault = checker.check(line, file.lineNumber())) {
+      throw CanonFileInvalid(path, *fault);
     }
-    previousYear = year;
     canon.lineStarts_.push_back(canon.text_.size());
-    canon.lineYears_.push_back(year);
+    canon.lineYears_.push_back(canonLineYear(line));
     canon.text_ += line;
     canon.text_ += '\n';
   }
-  if (canon.lineStarts_.empty()) throw CanonFileError(path, "no eclipse in it");
+  if (const std::optional<CanonFault> fault = checker.finish()) throw CanonFileInvalid(path, *fault);
   return canon;
 }
 

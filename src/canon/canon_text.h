@@ -14,7 +14,8 @@ class CanonText {
  public:
   // Reads the canon file at `path` whole. A file that cannot be read throws
   // CanonFileError (CanonFileMissing when it does not exist); one whose
-  // lines are not canon lines throws CanonFileError with the line's number.
+  // lines do not fit the canon's layout throws CanonFileInvalid, naming the
+  // line and the field (canon_check.h).
   static CanonText read(const std::filesystem::path& path);
 
   const std::filesystem::path& path() const { return path_; }

@@ -4,23 +4,35 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "canon/canon_range.h"
+
 namespace umbrarium::canon {
+
+// The ends of the range of a field that has none.
+inline constexpr long kNoLeast = std::numeric_limits<long>::min();
+inline constexpr long kNoMost = std::numeric_limits<long>::max();
 
 // One field of the line. A coefficient's value is units / 10^decimals: a
 // plain field shows it with `decimals` decimals, a scaled field shows the
 // whole number `units` (the reader divides it by 10^decimals). The magnitude
-// texts carry their decimals too; the other header fields are integers.
+// texts carry their decimals too; the other header fields are integers,
+// each with its range. A field is written right-aligned in its columns.
 struct LineField {
   const char* name;
   int column;  // first column, counted from 1
   int width;
   int decimals;
   bool scaled;
+  // The range of a header field that holds a whole number; the others have
+  // none. A field whose range reaches below 0 may hold a minus sign.
+  long least = kNoLeast;
+  long most = kNoMost;
 };
 
 inline constexpr int kCanonLineLength = 249;
@@ -32,14 +44,15 @@ inline constexpr int kCoefficientCount = 26;
 // y[0..3], and [0..2] of the penumbra's, the umbra's and the Moon's radius,
 // the Moon's right ascension, declination and parallax.
 inline constexpr std::array<LineField, kHeaderFieldCount + kCoefficientCount> kLineFields{{
-    {"year", 1, 5, 0, false},
-    {"month", 7, 2, 0, false},
-    {"day", 10, 2, 0, false},
-    {"kind", 14, 1, 0, false},
+    {"year", 1, 5, 0, false, static_cast<long>(kFirstCanonYear),
+     static_cast<long>(kLastCanonYear)},
+    {"month", 7, 2, 0, false, 1, 12},
+    {"day", 10, 2, 0, false, 1, 31},
+    {"kind", 14, 1, 0, false, 1, 4},
     {"penumbral magnitude", 17, 5, 3, false},
     {"umbral magnitude", 23, 7, 4, false},
-    {"saros", 31, 3, 0, false},
-    {"reference hour", 36, 2, 0, false},
+    {"saros", 31, 3, 0, false, kFirstSarosSeries, kLastSarosSeries},
+    {"reference hour", 36, 2, 0, false, 0, 23},
     {"x0", 40, 10, 7, false},
     {"x1", 51, 10, 7, false},
     {"x2", 62, 5, 7, true},

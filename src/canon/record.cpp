@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
@@ -135,37 +134,6 @@ std::string_view canonField(std::string_view line, int column, int width) {
     return {};
   }
   return line.substr(start, static_cast<std::size_t>(width));
-}
-
-namespace {
-
-// The whole number of a field: blanks, then a minus sign when `signedField`,
-// then at least one digit, up to the field's end; none otherwise.
-std::optional<long> wholeNumber(std::string_view line, const LineField& f, bool signedField) {
-  std::string_view text = field(line, f);
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return std::nullopt;
-  text.remove_prefix(start);
-  const bool negative = signedField && text.front() == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty() || !isDigit(text.front())) return std::nullopt;
-  long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return negative ? -value : value;
-}
-
-bool isWithin(const std::optional<long>& value, long low, long high) {
-  return value && *value >= low && *value <= high;
-}
-
-}  // namespace
-
-bool isCanonLine(std::string_view line) {
-  return wholeNumber(line, kYearField, true).has_value() &&
-         isWithin(wholeNumber(line, kMonthField, false), 1, 12) &&
-         isWithin(wholeNumber(line, kDayField, false), 1, 31) &&
-         isWithin(wholeNumber(line, kKindField, false), 1, 4);
 }
 
 double canonLineYear(std::string_view line) {

@@ -50,12 +50,6 @@ double readCanonNumber(std::string_view field);
 // short by the end of the line.
 std::string_view canonField(std::string_view line, int column, int width);
 
-// True when the line's date and kind hold what a canon line's do: whole
-// numbers right-aligned in their columns (the year may be negative), a
-// month of 1 to 12, a day of 1 to 31 and a kind of 1 to 4. The elements are
-// not judged: a line of some other file fails on its first columns.
-bool isCanonLine(std::string_view line);
-
 double canonLineYear(std::string_view line);        // columns 1-5
 std::int16_t canonLineKind(std::string_view line);  // column 14, rounded
 EclipseRecord parseEclipseRecord(std::string_view line);

@@ -1,8 +1,10 @@
 #include "cli/calendar_file.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <date/date.h>
 #include <utility>
 #include <vector>
@@ -19,27 +21,33 @@ namespace umbrarium::cli {
 namespace {
 
 constexpr double kUnixEpochJulianDay = 2440587.5;
+// 9999-12-31T23:59:59Z, in seconds since 1970.
+constexpr long long kLastCalendarSecond = 253402300799;
 
-// "20250907T162701Z": an instant of UT in the Gregorian calendar, as
-// iCalendar reads every date (the program's own calendar is Julian before
-// 1582, so the two differ for earlier dates).
-std::string calendarInstant(double julianDayUniversal, const EclipseReport& report) {
-  const date::sys_seconds instant{std::chrono::seconds{
-      std::llround((julianDayUniversal - kUnixEpochJulianDay) * 86400.0)}};
+// "20250907T162701Z": an instant of UTC as a DATE-TIME, in the Gregorian
+// calendar as iCalendar reads every date (the program's own calendar is
+// Julian before 1582, so the two differ for earlier dates).
+std::string dateTimeText(date::sys_seconds instant) {
   const date::sys_days day = date::floor<date::days>(instant);
   const date::year_month_day ymd{day};
   const date::hh_mm_ss<std::chrono::seconds> time{instant - day};
-  const int year = static_cast<int>(ymd.year());
-  if (year < 1) {
-    throw QueryFailed("a calendar file holds dates from the year 1 on; the eclipse of " +
-                      isoDate({report.year, report.month, report.day}) + " is earlier");
-  }
   char text[96];
-  std::snprintf(text, sizeof text, "%04d%02u%02uT%02ld%02ld%02lldZ", year,
+  std::snprintf(text, sizeof text, "%04d%02u%02uT%02ld%02ld%02lldZ", static_cast<int>(ymd.year()),
                 static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
                 static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
                 static_cast<long long>(time.seconds().count()));
   return text;
+}
+
+// An instant of the eclipse of `report` in UT as a DATE-TIME.
+std::string calendarInstant(double julianDayUniversal, const EclipseReport& report) {
+  const date::sys_seconds instant{std::chrono::seconds{
+      std::llround((julianDayUniversal - kUnixEpochJulianDay) * 86400.0)}};
+  if (date::year_month_day{date::floor<date::days>(instant)}.year() < date::year{1}) {
+    throw QueryFailed("a calendar file holds dates from the year 1 on; the eclipse of " +
+                      isoDate({report.year, report.month, report.day}) + " is earlier");
+  }
+  return dateTimeText(instant);
 }
 
 // "Total lunar eclipse", "Penumbral lunar eclipse": the kind's name as a title.
@@ -202,6 +210,19 @@ std::string foldedContentLine(std::string_view line) {
   folded.append(line);
   folded += "\r\n";
   return folded;
+}
+
+std::string calendarStamp(const char* sourceDateEpoch, std::time_t now) {
+  long long seconds = now;
+  if (sourceDateEpoch != nullptr && *sourceDateEpoch != '\0') {
+    const char* end = sourceDateEpoch + std::strlen(sourceDateEpoch);
+    const auto [stop, error] = std::from_chars(sourceDateEpoch, end, seconds);
+    if (error != std::errc{} || stop != end || seconds < 0 || seconds > kLastCalendarSecond) {
+      throw QueryFailed(std::string("SOURCE_DATE_EPOCH '") + sourceDateEpoch +
+                        "' is not a time in whole seconds from 1970 to the end of the year 9999");
+    }
+  }
+  return dateTimeText(date::sys_seconds{std::chrono::seconds{seconds}});
 }
 
 std::string formatCalendar(const std::vector<EclipseReport>& reports,

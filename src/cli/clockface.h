@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/local_time.h"
 #include "cli/time_text.h"
@@ -22,13 +23,33 @@ class Clockface {
       : report(report), clock(clock), scale(scale) {
     // One offset for the whole eclipse unless the clock changes during it.
     if (local() && !report.instants.empty()) {
-      LocalOffset first = offsetAt(clock, universal(report.instants.front().time));
-      const LocalOffset last = offsetAt(clock, universal(report.instants.back().time));
-      if (first.minutes == last.minutes && first.abbreviation == last.abbreviation) {
-        steady_ = std::move(first);
+      ClockReading reading = clockReadingAt(clock, universal(report.instants.front().time));
+      // No change before the last instant (with a second's margin: the
+      // instants are read to the second), which reads the same.
+      const double last = universal(report.instants.back().time);
+      if (last + 1.0 / 86400 < reading.changesAt &&
+          sameOffset(offsetAt(clock, last), reading.offset)) {
+        steady_ = std::move(reading.offset);
+        return;
       }
+      LocalOffset first = std::move(reading.offset);
+      for (std::size_t i = 1; i < report.instants.size(); ++i) {
+        LocalOffset next = offsetAt(clock, universal(report.instants[i].time));
+        if (!sameOffset(next, changes_.empty() ? first : changes_.back().after)) {
+          changes_.push_back({report.instants[i - 1].name, report.instants[i].name,
+                              changes_.empty() ? first : changes_.back().after, std::move(next)});
+        }
+      }
+      if (changes_.empty()) steady_ = std::move(first);
     }
   }
+
+  // A change of the clock between two instants of the eclipse (a summer
+  // time that begins or ends during it).
+  struct ClockChange {
+    sky::InstantName lastBefore, firstAfter;
+    LocalOffset before, after;
+  };
 
   const sky::EclipseReport& report;
   const LocalClock& clock;
@@ -63,6 +84,9 @@ class Clockface {
   std::string hoursMinutes(const sky::EclipseTime& time) const {
     return hoursMinutesText(shown(time));
   }
+  // The changes of the clock during the eclipse, in their order; none on a
+  // steady clock.
+  const std::vector<ClockChange>& changes() const { return changes_; }
   // "JST", "EDT", "LMT"; "UT" or "TT" off a local clock.
   std::string abbreviation(const sky::EclipseTime& time) const {
     if (!local()) return inUniversalTime() ? "UT" : "TT";
@@ -73,7 +97,11 @@ class Clockface {
   static double universal(const sky::EclipseTime& time) {
     return time.julianDay(sky::TimeScale::Universal);
   }
+  static bool sameOffset(const LocalOffset& a, const LocalOffset& b) {
+    return a.minutes == b.minutes && a.abbreviation == b.abbreviation;
+  }
   std::optional<LocalOffset> steady_;
+  std::vector<ClockChange> changes_;
 };
 
 // "+09:00", "-04:56" for an offset in minutes.

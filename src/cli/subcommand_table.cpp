@@ -25,12 +25,14 @@ constexpr std::string_view kLongitudeHelp =
     "      --lon DEG      longitude, degrees, positive EAST of Greenwich\n";
 constexpr std::string_view kZoneHelp =
     "      --tz ZONE      the clock: local (a city's own zone, its default), utc\n"
-    "                     (the default for coordinates), lmt (local mean time)\n"
-    "                     or a zone of the system's database, as Asia/Tokyo\n";
+    "                     (the default for coordinates), lmt (local mean time),\n"
+    "                     a zone of the system's database, as Asia/Tokyo, or a\n"
+    "                     POSIX rule, as JST-9\n";
 // --tz where there is no place.
 constexpr std::string_view kClockHelp =
     "      --tz ZONE      the clock of the times: utc (the default), local (this\n"
-    "                     system's) or a zone of the system's database, as Asia/Tokyo\n";
+    "                     system's), a zone of the system's database, as Asia/Tokyo,\n"
+    "                     or a POSIX rule, as JST-9\n";
 constexpr std::string_view kDeltaTHelp =
     "  -d, --delta-t S    Delta T in seconds instead of the proposed one\n";
 constexpr std::string_view kOutputHelp =
@@ -307,6 +309,7 @@ std::string subcommandNames(bool withHelp) {
 void addSubcommands(CLI::App& app, Subcommands& subcommands) {
   SubcommandArguments& arguments = subcommands.arguments;
   subcommands.commands.clear();
+  subcommands.emptyOption.clear();
   for (const SubcommandEntry& subcommand : kSubcommands) {
     CLI::App* command =
         app.add_subcommand(std::string(subcommand.name), std::string(subcommand.summary));
@@ -321,7 +324,18 @@ void addSubcommands(CLI::App& app, Subcommands& subcommands) {
       } else if (option.words != nullptr) {
         command->add_option(names, arguments.*option.words);
       } else {
-        command->add_option(names, arguments.*option.text);
+        CLI::Option* added = command->add_option(names, arguments.*option.text);
+        if (!isArgument(option)) {
+          const std::string_view name = longName(option);
+          added->check(CLI::Validator(
+              [&subcommands, name](std::string& value) {
+                if (value.empty() && subcommands.emptyOption.empty()) {
+                  subcommands.emptyOption = std::string(name);
+                }
+                return std::string();
+              },
+              ""));
+        }
       }
     }
     subcommands.commands.push_back(command);
@@ -359,6 +373,9 @@ void runSubcommand(const Subcommands& subcommands, const CanonSource& source,
   if (subcommands.arguments.help) {
     out << subcommandHelp(*subcommand);
     return;
+  }
+  if (!subcommands.emptyOption.empty()) {
+    throw ArgumentError("option '" + subcommands.emptyOption + "' needs a value");
   }
   subcommand->run(subcommands.arguments, source, out);
 }

@@ -132,6 +132,9 @@ std::string subcommandNames(bool withHelp);
 struct Subcommands {
   std::vector<CLI::App*> commands;  // in the table's order
   SubcommandArguments arguments;
+  // The first option given an empty value ("--tz ''"), which the run
+  // refuses: an empty value would read as the option left out.
+  std::string emptyOption;
 };
 
 // Declares every subcommand of the table and its options on `app`.
@@ -143,8 +146,9 @@ void settleHelpTopic(Subcommands& subcommands);
 // The subcommand that the parse found, if any.
 const SubcommandEntry* givenSubcommand(const Subcommands& subcommands);
 
-// Runs the given subcommand with the canon at `source`: its answer, or
-// its help for -h, to `out`. Throws ArgumentError, QueryFailed, or the
+// Runs the given subcommand with the canon of `source`: its answer, or
+// its help for -h, to `out`. Throws ArgumentError (an option given an empty
+// value among them), QueryFailed, or the
 // canon's own errors (canon::CanonFileError).
 void runSubcommand(const Subcommands& subcommands, const CanonSource& source,
                    std::ostream& out);

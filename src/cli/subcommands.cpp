@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "canon/calendar.h"
+#include "canon/canon_check.h"
 #include "canon/canon_file.h"
 #include "canon/canon_range.h"
 #include "canon/delta_t.h"
 #include "canon/period_scan.h"
 #include "canon/record.h"
+#include "cli/calendar_file.h"
 #include "cli/local_time.h"
 #include "cli/period_reports.h"
 #include "cli/picture_file.h"
@@ -192,11 +194,13 @@ LocalClock clockArgument(const SubcommandArguments& arguments, const PlaceArgume
     throw ArgumentError("--tz cannot be given with --time tt: a clock keeps Universal Time");
   }
   const auto zoneNamed = [&](std::string_view name) {
-    const date::time_zone* zone = findZone(name);
-    if (zone == nullptr) {
-      refuse("--tz", text, "local, utc, lmt or a zone of the system's database, as Asia/Tokyo");
+    std::optional<LocalClock> clock = clockOfZoneText(name);
+    if (!clock) {
+      refuse("--tz", text,
+             "local, utc, lmt, a zone of the system's database (Asia/Tokyo) or a POSIX rule "
+             "(JST-9)");
     }
-    return zoneClock(*zone);
+    return *std::move(clock);
   };
   if (text.empty()) return cityZone ? zoneNamed(place->zoneName) : LocalClock{};
   if (text == "utc" || text == "UTC") return LocalClock{};
@@ -206,26 +210,25 @@ LocalClock clockArgument(const SubcommandArguments& arguments, const PlaceArgume
   }
   if (text == "local") {
     if (cityZone) return zoneNamed(place->zoneName);
-    const std::optional<std::string> own = systemZoneName();
-    if (!own) throw QueryFailed("--tz local: the system's own time zone is not known");
-    return zoneNamed(*own);
+    try {
+      return systemClock();
+    } catch (const std::runtime_error& error) {
+      throw QueryFailed(std::string("--tz local: ") + error.what());
+    }
   }
   return zoneNamed(text);
 }
 
-// The canon, opened, its first line checked: another file would read as a
-// canon without eclipses. One held in memory was checked when it was read;
-// it is opened at the first line of `firstYear`.
+// The canon, checked whole (canon_check.h), then opened: an answer is made
+// of the whole canon or not at all. One held in memory was checked when it
+// was read; it is opened at the first line of `firstYear`.
 void openCanon(canon::CanonFile& canonFile, const CanonSource& source,
                double firstYear = canon::kFirstCanonYear) {
   if (source.text != nullptr) {
     canonFile.open(source.text->linesFrom(firstYear), source.path);
     return;
   }
-  canonFile.open(source.path);
-  if (canonFile.atEnd() || !canon::isCanonLine(canonFile.readLine())) {
-    throw QueryFailed(source.path.string() + " is not a canon file");
-  }
+  canon::checkCanonFile(source.path);
   canonFile.open(source.path);
 }
 
@@ -323,29 +326,15 @@ void runList(const SubcommandArguments& arguments, const CanonSource& source,
                        kindsArgument(arguments.kinds), everyReport, writer);
 }
 
-// "20261213T074512Z": now, or the instant SOURCE_DATE_EPOCH gives (seconds
-// since 1970), for files that must come out the same from one run to the next.
-std::string calendarStampNow() {
-  std::time_t now = std::time(nullptr);
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr) {
-    char* end = nullptr;
-    const long long seconds = std::strtoll(epoch, &end, 10);
-    if (end != epoch && *end == '\0' && seconds >= 0) now = static_cast<std::time_t>(seconds);
-  }
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
-
 ReportHeading placeHeading(const SubcommandArguments& arguments, const PlaceArgument& place) {
   ReportHeading heading;
   heading.title = place.title;
   heading.timeScale = timeArgument(arguments.time);
   heading.clock = clockArgument(arguments, &place);
   heading.place = place.note;
-  heading.calendarStamp = calendarStampNow();
+  if (formatArgument(arguments.format, true) == Format::Calendar) {
+    heading.calendarStamp = calendarStamp(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr));
+  }
   return heading;
 }
 

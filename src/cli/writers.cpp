@@ -553,6 +553,21 @@ std::string joinedLines(const std::vector<std::string>& parts, std::size_t inden
   return text;
 }
 
+// "clock changes from BST (+01:00) to GMT (+00:00) between P1 and U1": each
+// change of the clock during the eclipse, whose instants are then each on
+// its own offset; empty on a steady clock.
+std::string clockChangeText(const Clockface& face) {
+  std::string text;
+  for (const Clockface::ClockChange& change : face.changes()) {
+    text += text.empty() ? "clock changes from " : ", from ";
+    text += change.before.abbreviation + " (" + offsetText(change.before.minutes) + ") to " +
+            change.after.abbreviation + " (" + offsetText(change.after.minutes) + ") between " +
+            std::string(sky::instantNaming(change.lastBefore).name) + " and " +
+            std::string(sky::instantNaming(change.firstAfter).name);
+  }
+  return text;
+}
+
 // The lines under an eclipse seen from a place: the clock's abbreviation,
 // where the Moon stands at the maximum, when it rises or sets during the
 // eclipse, and how bright the sky is.
@@ -564,6 +579,7 @@ std::string placeLines(const Clockface& face) {
     const LocalOffset offset = face.offset(maximum->time);
     parts.push_back(offset.abbreviation + " (" + offsetText(offset.minutes) + ")");
   }
+  if (const std::string change = clockChangeText(face); !change.empty()) parts.push_back(change);
   if (maximum != nullptr && maximum->moon) {
     parts.push_back("maximum in the " +
                     std::string(sky::compassPointName(maximum->moon->azimuth)) + ", azimuth " +
@@ -650,10 +666,15 @@ void appendTableLines(std::string& text, const EclipseReport& report, ReportKind
   text += '\n';
   if (visible) {
     text += placeLines(face);
-  } else if (face.inUniversalTime()) {
-    // The times' uncertainty where it reaches the minutes the table shows.
-    const std::string times = timesUncertaintyText(report);
-    if (!times.empty()) text += std::string(12, ' ') + times + "\n";
+  } else {
+    if (const std::string change = clockChangeText(face); !change.empty()) {
+      text += joinedLines({change}, 12);
+    }
+    if (face.inUniversalTime()) {
+      // The times' uncertainty where it reaches the minutes the table shows.
+      const std::string times = timesUncertaintyText(report);
+      if (!times.empty()) text += std::string(12, ' ') + times + "\n";
+    }
   }
 }
 

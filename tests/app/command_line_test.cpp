@@ -133,8 +133,21 @@ TEST_F(CommandLineTest, WrongCommandLinesGetOneLineAndStatus2) {
   }
 }
 
+// Two whole lines of the project's canon: its eclipses of 2007 August 28
+// and 2008 February 21.
+std::string twoCanonLines() {
+  const std::string canon = testing::readBytes(testing::projectCanonPath());
+  const std::size_t first = canon.find(" 2007  8 28  1");
+  const std::size_t second = canon.find(" 2008  2 21  1");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(second, std::string::npos);
+  return canon.substr(first, canon.find('\n', first) + 1 - first) +
+         canon.substr(second, canon.find('\n', second) + 1 - second);
+}
+
 TEST_F(CommandLineTest, VersionTellsTheCanonsEclipsesOrWhereItWasLookedFor) {
-  std::ofstream("mine.txt", std::ios::binary) << " 2007  8 28  1\r\n 2008  2 21  1\r\n";
+  const std::string lines = twoCanonLines();
+  std::ofstream("mine.txt", std::ios::binary) << lines;
   Parsed parsed = parse({"--version", "--canon=mine.txt"});
   EXPECT_EQ(parsed.result.outcome, CommandLineOutcome::ExitOk);
   EXPECT_EQ(parsed.out, std::string("umbrarium ") + UMBRARIUM_VERSION_TEXT +
@@ -143,21 +156,36 @@ TEST_F(CommandLineTest, VersionTellsTheCanonsEclipsesOrWhereItWasLookedFor) {
                             (folder_.path() / "mine.txt").string() + "\n");
 
   // A file whose lines are not canon lines, or that has none, is not taken
-  // for a canon of 0 eclipses; one that cannot be read says so.
+  // for a canon of 0 eclipses, and says where it breaks; one that cannot be
+  // read says so.
   std::ofstream("passwd", std::ios::binary) << "root:x:0:0:root:/root:/bin/bash\n";
-  std::ofstream("mixed.txt", std::ios::binary) << " 2007  8 28  1\r\nroot:x:0:0\r\n";
+  std::ofstream("mixed.txt", std::ios::binary) << lines << "root:x:0:0\r\n";
+  std::ofstream("cut.txt", std::ios::binary) << lines.substr(0, lines.size() - 100);
   std::ofstream("empty.txt", std::ios::binary) << "\r\n";
   fs::create_directory("folder");
-  for (const char* file : {"passwd", "mixed.txt", "empty.txt", "folder/"}) {
-    parsed = parse({"--canon", file, "--version"});
-    EXPECT_EQ(parsed.result.outcome, CommandLineOutcome::ExitOk) << file;
+  const struct {
+    std::string file, summary;
+  } cases[] = {
+      {"passwd",
+       " is not a canon file: line 1, field year (columns 1-5): holds 'root:', not a whole "
+       "number from -1999 to 4000\n"},
+      {"mixed.txt",
+       " is not a canon file: line 3, field year (columns 1-5): holds 'root:', not a whole "
+       "number from -1999 to 4000\n"},
+      {"cut.txt",
+       " is not a canon file: line 2, field moonRadius0 (columns 150-157): cut short, the "
+       "line ends at column 151 of 249\n"},
+      {"empty.txt", " is not a canon file: it holds no eclipse\n"},
+      {"folder/", " cannot be read\n"},
+  };
+  for (const auto& c : cases) {
+    parsed = parse({"--canon", c.file, "--version"});
+    EXPECT_EQ(parsed.result.outcome, CommandLineOutcome::ExitOk) << c.file;
     EXPECT_EQ(parsed.out, std::string("umbrarium ") + UMBRARIUM_VERSION_TEXT + "\nCanon: " +
-                              (folder_.path() / file).string() +
-                              (file == std::string("folder/") ? " cannot be read\n"
-                                                              : " is not a canon file\n"));
+                              (folder_.path() / c.file).string() + c.summary);
   }
   // Nor do the subcommands answer from such a file as from a canon without
-  // eclipses.
+  // eclipses: they say the same.
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"list", "2007"}, {"next", "--place", "39"}}) {
     std::vector<std::string> arguments = {"--canon", "passwd"};
@@ -165,7 +193,10 @@ TEST_F(CommandLineTest, VersionTellsTheCanonsEclipsesOrWhereItWasLookedFor) {
     parsed = parse(arguments);
     EXPECT_EQ(parsed.result.exitStatus, 1) << command.front();
     EXPECT_EQ(parsed.out, "") << command.front();
-    EXPECT_EQ(parsed.err, "umbrarium: passwd is not a canon file\n") << command.front();
+    EXPECT_EQ(parsed.err, "umbrarium: Not a canon file: passwd in " + folder_.path().string() +
+                              ", line 1, field year (columns 1-5): holds 'root:', not a whole "
+                              "number from -1999 to 4000\n")
+        << command.front();
   }
 
   parsed = parse({"--version"}, folder_.path() / "bin/umbrarium");

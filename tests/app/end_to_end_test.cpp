@@ -248,7 +248,10 @@ TEST(PipedAnswers, BarsAreUtf8OnTheScreenAndCodePage437InTheListFile) {
 
 // A canon field holding control codes (ESC c resets a terminal, BEL rings
 // it) reaches neither the terminal nor a list file: each code is a blank in
-// every kind of picture, on the screen and in the list.
+// every kind of picture (the list file: lists/all_eclipses_dialogue_test).
+// The program itself, which checks the canon whole before an option reads
+// it, takes such a file for no canon and says where it breaks, in plain
+// text on the screen and on standard error.
 TEST(PipedAnswers, ControlCodesOfTheCanonBecomeBlanksInPicturesAndListFiles) {
   const fs::path canon = umbrarium::testing::projectCanonPath();
   if (!fs::exists(canon)) GTEST_SKIP() << "no canon file at " << canon;
@@ -281,20 +284,18 @@ TEST(PipedAnswers, ControlCodesOfTheCanonBecomeBlanksInPicturesAndListFiles) {
   TempFolder folder("pipe-control");
   writeFile(folder.path() / "TENEBRA.TXT", lines);
   const PipeRun run = runPiped(folder.path(), "1\n2007\n2007\nU\nA\nY\nL\n\n0\n");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   expectPlainText(run.output);
-  EXPECT_NE(run.output.find(" 2007 Aug 28 "), std::string::npos) << run.output;
-  const std::string list = readBytes(folder.path() / "L.TXT");
-  const std::size_t row = list.find(" 2007 Aug 28 ");
-  ASSERT_NE(row, std::string::npos) << list;
-  const std::string listed = list.substr(row, list.find("\r\n", row) - row);
-  EXPECT_NE(listed.find(blanked), std::string::npos) << listed;
-  for (const char code : list) {
-    const auto byte = static_cast<unsigned char>(code);
-    if (byte != '\r' && byte != '\n') {
-      EXPECT_FALSE(byte < 32 || byte == 127) << int{byte};
-    }
-  }
+  expectPlainText(run.errors);
+  const std::string lineNumber =
+      std::to_string(std::count(lines.begin(), lines.begin() + static_cast<long>(august), '\n') + 1);
+  EXPECT_NE(run.output.find("Not a canon file: TENEBRA.TXT, line " + lineNumber +
+                            ", field umbral magnitude\n"
+                            "Hit any key to return to system\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find(" 2007 Aug 28 "), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(folder.path() / "L.TXT"));
 }
 
 // A detached tmux server of its own (named after the folder) with one pane

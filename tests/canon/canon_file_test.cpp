@@ -66,6 +66,15 @@ TEST_F(CanonFileTest, ByteOrderMarkAndBlankLinesAreNotLines) {
   CanonFile file;
   file.open();
   EXPECT_EQ(readAll(file), (std::vector<std::string>{"-1999  1 14  4", "-1999  7 10  2"}));
+  // The numbers of the lines read count the blank ones.
+  file.open();
+  EXPECT_EQ(file.lineNumber(), 0);
+  file.readLine();
+  EXPECT_EQ(file.lineNumber(), 1);
+  EXPECT_FALSE(file.atEnd());
+  EXPECT_EQ(file.lineNumber(), 1);
+  file.readLine();
+  EXPECT_EQ(file.lineNumber(), 5);
   // Only at the start of the file is the mark dropped.
   writeCanon("a\r\n\xEF\xBB\xBF b\r\n");
   file.open();

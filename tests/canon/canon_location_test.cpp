@@ -62,15 +62,27 @@ TEST(RunningExecutable, IsThisTestProgram) {
 }
 
 TEST(SummarizeCanon, CountsTheEclipsesAndTheirFirstAndLastYears) {
+  // The first, one of 2007 and the last line of the project's canon.
+  const std::string canon = testing::readBytes(testing::projectCanonPath());
+  const auto lineAt = [&](std::size_t start) {
+    return canon.substr(start, canon.find('\n', start) + 1 - start);
+  };
+  const std::string lines = lineAt(0) + lineAt(canon.find(" 2007  8 28  1")) +
+                            lineAt(canon.rfind('\n', canon.size() - 2) + 1);
   testing::WorkFolder folder("canon-summary");
-  std::ofstream("canon.txt", std::ios::binary) << "-1999  2  7  4\r\n 2007  8 28  1\r\n"
-                                                  " 4000 11 30  3\r\n\r\n";
+  std::ofstream("canon.txt", std::ios::binary) << lines << "\r\n";
   const std::optional<CanonSummary> summary = summarizeCanon("canon.txt");
   ASSERT_TRUE(summary.has_value());
+  EXPECT_FALSE(summary->fault.has_value()) << faultText(*summary->fault);
   EXPECT_EQ(summary->eclipseCount, 3);
   EXPECT_EQ(summary->firstYear, -1999);
   EXPECT_EQ(summary->lastYear, 4000);
   EXPECT_FALSE(summarizeCanon("missing.txt").has_value());
+  // The whole canon.
+  const std::optional<CanonSummary> whole = summarizeCanon(testing::projectCanonPath());
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_FALSE(whole->fault.has_value()) << faultText(*whole->fault);
+  EXPECT_EQ(whole->eclipseCount, 14459);
 }
 
 }  // namespace

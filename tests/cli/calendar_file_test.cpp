@@ -182,6 +182,98 @@ TEST(CalendarFile, ReadsInPythonIcalendarAndImportsIntoKhalAtLocalTimes) {
       << listed;
 }
 
+// The lines of the events' DTSTART, DTEND and DTSTAMP, and the TZIDs.
+std::vector<std::string> instantLines(const std::string& calendar) {
+  std::vector<std::string> lines;
+  for (const std::string& line : physicalLines(calendar)) {
+    if (line.starts_with("DTSTART") || line.starts_with("DTEND") ||
+        line.starts_with("DTSTAMP") || line.find("TZID") != std::string::npos) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// The events are in UTC whatever the instants of the text are on: TT, UT,
+// a zone, local mean time, a POSIX rule; only their descriptions change.
+TEST(CalendarFile, EventsAreInUtcWhateverTheClockOrTimeScale) {
+  const std::vector<std::string> query = {"visible", "2025", "2026", "--place", "Tokyo",
+                                          "--format", "ics"};
+  const auto calendar = [&](std::vector<std::string> more) {
+    std::vector<std::string> arguments = query;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    arguments.insert(arguments.end(), {"--canon", projectCanonPath().string()});
+    testing::Command command = testing::theProgram(arguments);
+    command.environment = {{"SOURCE_DATE_EPOCH", "1767225600"}};
+    return testing::run(command);
+  };
+  const ProgramRun universal = calendar({"--tz", "utc"});
+  ASSERT_EQ(universal.status, 0) << universal.err;
+  const std::vector<std::string> expected = instantLines(universal.out);
+  ASSERT_EQ(expected.size(), 3u * 2);  // two eclipses seen from Tokyo
+  EXPECT_EQ(expected[0], "DTSTAMP:20260101T000000Z");
+  for (const std::string& line : expected) EXPECT_EQ(line.back(), 'Z') << line;
+  for (const std::vector<std::string>& more :
+       std::vector<std::vector<std::string>>{{"--time", "tt"},
+                                             {},
+                                             {"--tz", "America/New_York"},
+                                             {"--tz", "lmt"},
+                                             {"--tz", "JST-9"}}) {
+    const ProgramRun run = calendar(more);
+    SCOPED_TRACE(more.empty() ? "Tokyo's own clock" : more.back());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(instantLines(run.out), expected);
+    if (!more.empty() && more.front() == "--time") {
+      std::string unfolded;
+      for (const std::string& line : physicalLines(run.out)) {
+        unfolded += line.starts_with(' ') ? line.substr(1) : "\n" + line;
+      }
+      EXPECT_NE(unfolded.find("Max\\, maximum of the eclipse: 2025-09-07 18:13 TT"),
+                std::string::npos)
+          << unfolded;
+    }
+  }
+}
+
+// SOURCE_DATE_EPOCH gives the stamp of the events, from 1970 to the last
+// second a DATE-TIME holds; another value is refused rather than written
+// as a date of a sixth digit of year or passed over.
+TEST(CalendarFile, TheStampOfSourceDateEpochIsADateTimeOrRefused) {
+  const struct {
+    std::string value, stamp;  // no stamp: refused
+  } cases[] = {
+      {"0", "DTSTAMP:19700101T000000Z"},
+      {"1757274600", "DTSTAMP:20250907T195000Z"},
+      {"253402300799", "DTSTAMP:99991231T235959Z"},
+      {"253402300800", ""},
+      {"99999999999999999999999", ""},
+      {"-1", ""},
+      {"1e9", ""},
+      {"12 ", ""},
+      {"noon", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    testing::Command command = testing::theProgram({"visible", "2025", "--place", "Tokyo", "-f",
+                                                    "ics", "--canon", projectCanonPath().string()});
+    command.environment = {{"SOURCE_DATE_EPOCH", c.value}};
+    const ProgramRun run = testing::run(command);
+    if (c.stamp.empty()) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "umbrarium: SOURCE_DATE_EPOCH '" + c.value +
+                             "' is not a time in whole seconds from 1970 to the end of the year "
+                             "9999\n");
+      EXPECT_EQ(run.out, "");
+      // Only a calendar file has a stamp.
+      command.arguments[6] = "json";
+      EXPECT_EQ(testing::run(command).status, 0);
+    } else {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_NE(run.out.find("\r\n" + c.stamp + "\r\n"), std::string::npos) << run.out;
+    }
+  }
+}
+
 TEST(CalendarFile, DatesBeforeTheGregorianYearOneAreRefused) {
   const ProgramRun run = runProgram({"visible", "-500", "--place", "39", "--format", "ics"});
   EXPECT_EQ(run.status, 1);

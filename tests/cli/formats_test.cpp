@@ -457,6 +457,56 @@ TEST(SubcommandOutput, CsvReaderTakesQuotedFieldsAndRefusesBareLineEnds) {
   EXPECT_FALSE(readCsv("a\"b\r\n").has_value());
 }
 
+// The records of a CSV text as Python's csv module reads them.
+std::vector<std::vector<std::string>> pythonCsvRecords(const std::string& text) {
+  testing::Command python;
+  python.arguments = {"/usr/bin/python3", "-c",
+                      "import csv, io, json, sys\n"
+                      "text = sys.stdin.buffer.read().decode('utf-8')\n"
+                      "print(json.dumps(list(csv.reader(io.StringIO(text, newline='')))))\n"};
+  python.input = text;
+  const ProgramRun run = testing::run(python);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return json::parse(run.out).get<std::vector<std::vector<std::string>>>();
+}
+
+// A place whose name holds commas: every record has the header's fields,
+// and the name is read back whole, by Python's csv module.
+TEST(SubcommandOutput, CsvFieldsThatHoldCommasAreReadBackByPythonsCsvModule) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string column, name;
+  };
+  const std::string washington = "Washington, D.C.";
+  const std::string frei = "Villa Presidente Frei, Ñuñoa, Santiago, Chile";
+  const std::vector<Case> cases = {
+      {{"visible", "2025", "2026", "--place", washington, "--all"}, "place_name", washington},
+      {{"next", "--place", washington, "--from", "2025-01-01", "-n", "4"}, "place_name", washington},
+      {{"visible", "2030", "--place", frei, "--all"}, "place_name", frei},
+      {{"places", washington}, "name", washington},
+      {{"places", "Villa Presidente Frei"}, "name", frei},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.name);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--format", "csv"});
+    const ProgramRun run = runProgram(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::vector<std::string>> records = pythonCsvRecords(run.out);
+    ASSERT_GE(records.size(), 2u) << run.out;
+    const std::vector<std::string>& header = records.front();
+    const auto column = std::find(header.begin(), header.end(), c.column);
+    ASSERT_NE(column, header.end());
+    for (std::size_t i = 1; i < records.size(); ++i) {
+      EXPECT_EQ(records[i].size(), header.size()) << i;
+      if (records[i].size() != header.size()) continue;
+      EXPECT_EQ(records[i][static_cast<std::size_t>(column - header.begin())], c.name);
+    }
+    // Our own reader agrees.
+    EXPECT_EQ(readCsv(run.out), records);
+  }
+}
+
 TEST(SubcommandOutput, ShowFindsAnEclipseByTheDateOfItsMaximumAndNamesTheNearestOtherwise) {
   const ProgramRun none = runProgram({"show", "2007-08-27"});
   EXPECT_EQ(none.status, 1);

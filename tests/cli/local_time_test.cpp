@@ -5,8 +5,12 @@
 // eclipse in UT.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_test_support.h"
@@ -89,6 +93,211 @@ TEST(LocalTime, OffsetsOfTheZoneDatabaseAndOfLocalMeanTime) {
   }
 }
 
+// The offsets of zones at instants (seconds since 1970, UT) as Python's
+// zoneinfo gives them, in seconds east.
+std::vector<int> zoneinfoOffsets(const std::vector<std::pair<std::string, long long>>& instants) {
+  testing::Command python;
+  python.arguments = {"/usr/bin/python3", "-c",
+                      "import sys\n"
+                      "from datetime import datetime\n"
+                      "from zoneinfo import ZoneInfo\n"
+                      "for line in sys.stdin:\n"
+                      "    zone, seconds = line.split()\n"
+                      "    local = datetime.fromtimestamp(int(seconds), tz=ZoneInfo(zone))\n"
+                      "    print(int(local.utcoffset().total_seconds()))\n"};
+  python.environment = {{"PYTHONTZPATH", "/usr/share/zoneinfo"}};
+  for (const auto& [zone, seconds] : instants) {
+    python.input += zone + " " + std::to_string(seconds) + "\n";
+  }
+  const ProgramRun run = testing::run(python);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<int> offsets;
+  std::istringstream lines(run.out);
+  for (int offset = 0; lines >> offset;) offsets.push_back(offset);
+  return offsets;
+}
+
+// Past the last transition that a zone file lists (2037 in Debian's), the
+// rule of the file's last line goes on: Moscow without summer time since
+// 2014, Tehran since 2022, Mexico City since 2022, Sao Paulo since 2019,
+// Apia since 2021 (and on the west of the date line since 2011), and the
+// zones that keep summer time, to the canon's last years.
+TEST(LocalTime, AfterTheZoneFilesTransitionsTheirRuleGoesOn) {
+  struct Case {
+    std::string place, years;
+  };
+  const std::vector<Case> cases = {
+      {"Moscow", "2036"},       {"Tehran", "2036"},     {"Mexico City", "2036"},
+      {"São Paulo", "2036"},    {"Apia", "2036"},       {"New York", "2041"},
+      {"Nuuk", "2050"},         {"Sydney", "2100"},     {"Santiago", "2345"},
+      {"London", "3999"},       {"Jerusalem", "3000"},  {"Dublin", "2222"},
+  };
+  std::vector<std::pair<std::string, long long>> instants;
+  std::vector<std::string> shown;  // each instant's local time, as written
+  std::vector<double> julianDays;   // and its Julian Day, UT
+  for (const Case& c : cases) {
+    const ProgramRun run = runProgram({"visible", c.years, "--place", c.place, "--all", "-f", "json"});
+    ASSERT_EQ(run.status, 0) << c.place << run.err;
+    const json reports = json::parse(run.out);
+    ASSERT_FALSE(reports.empty()) << c.place;
+    for (const json& report : reports) {
+      for (const char* key : {"p1", "u1", "u2", "max", "u3", "u4", "p4"}) {
+        if (!report.contains(key)) continue;
+        const double julianDay = report.at(key).at("jd").get<double>();
+        instants.emplace_back(report.at("place").at("zone").get<std::string>(),
+                              std::llround((julianDay - 2440587.5) * 86400));
+        shown.push_back(report.at(key).at("time").get<std::string>());
+        julianDays.push_back(julianDay);
+      }
+    }
+  }
+  const std::vector<int> offsets = zoneinfoOffsets(instants);
+  ASSERT_EQ(offsets.size(), instants.size());
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    const std::string& text = shown[i];
+    SCOPED_TRACE(instants[i].first + " " + text);
+    // The offset written is zoneinfo's, and the local time less it is the
+    // instant in UT (to the second the time is written to).
+    EXPECT_EQ(offsetMinutes(text.substr(text.size() - 6)) * 60, offsets[i]);
+    const std::optional<Instant> local = readInstant(text.substr(0, text.size() - 6));
+    ASSERT_TRUE(local.has_value());
+    EXPECT_NEAR(local->julianDay() - offsets[i] / 86400.0, julianDays[i], 0.6 / 86400);
+  }
+}
+
+// --tz local follows TZ as the C library reads it: a zone's name, a zone
+// file's path after ':', a POSIX rule; --tz itself takes the same.
+TEST(LocalTime, TheClockOfTzAndOfTheTZVariable) {
+  struct Case {
+    std::string variable, zone;  // TZ (none when empty), --tz
+    std::string name, maximum;   // the clock's name, 2025-03-14's maximum
+  };
+  const std::string tokyoFile = "/usr/share/zoneinfo/Asia/Tokyo";
+  const std::vector<Case> cases = {
+      {"JST-9", "local", "JST-9", "2025-03-14T15:58:42+09:00"},
+      {":" + tokyoFile, "local", "Asia/Tokyo", "2025-03-14T15:58:42+09:00"},
+      {":Asia/Tokyo", "local", "Asia/Tokyo", "2025-03-14T15:58:42+09:00"},
+      {"Asia/Tokyo", "local", "Asia/Tokyo", "2025-03-14T15:58:42+09:00"},
+      {"EST5EDT,M3.2.0,M11.1.0", "local", "EST5EDT,M3.2.0,M11.1.0", "2025-03-14T02:58:42-04:00"},
+      {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "local", "<-02>2<-01>,M3.5.0/-1,M10.5.0/0",
+       "2025-03-14T04:58:42-02:00"},
+      {"", "JST-9", "JST-9", "2025-03-14T15:58:42+09:00"},
+      {"", ":" + tokyoFile, "Asia/Tokyo", "2025-03-14T15:58:42+09:00"},
+      {"", "EST5EDT,M3.2.0,M11.1.0", "EST5EDT,M3.2.0,M11.1.0", "2025-03-14T02:58:42-04:00"},
+      {"", "AEST-10AEDT,M10.1.0,M4.1.0/3", "AEST-10AEDT,M10.1.0,M4.1.0/3",
+       "2025-03-14T17:58:42+11:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("TZ=" + c.variable + " --tz " + c.zone);
+    testing::Command command = testing::theProgram(
+        {"list", "2025", "--tz", c.zone, "-f", "json", "--canon", projectCanonPath().string()});
+    if (!c.variable.empty()) command.environment = {{"TZ", c.variable}};
+    const ProgramRun run = testing::run(command);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json reports = json::parse(run.out);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports[0].at("max").at("time"), c.maximum);
+    command.arguments = {UMBRARIUM_PROGRAM, "list", "2025", "--tz", c.zone,
+                         "--canon", projectCanonPath().string()};
+    const ProgramRun text = testing::run(command);
+    EXPECT_NE(text.out.find("Instants in the local time of " + c.name + "\n"), std::string::npos)
+        << text.out;
+  }
+  // A TZ that is neither: the program says so rather than take it for UT.
+  testing::Command command = testing::theProgram(
+      {"list", "2025", "--tz", "local", "--canon", projectCanonPath().string()});
+  command.environment = {{"TZ", "Mars/Olympus"}};
+  const ProgramRun run = testing::run(command);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "umbrarium: --tz local: TZ 'Mars/Olympus' is neither a zone of the system's "
+            "database nor a POSIX rule\n");
+  EXPECT_EQ(run.out, "");
+}
+
+// An eclipse during which summer time ends (London, 2050 October 30: P1 at
+// 00:43:37 UT is 01:43:37 BST, U1 at 01:43:44 UT is 01:43:44 GMT) or
+// begins: each instant on its own offset, zoneinfo's, and the tables say
+// that the clock changes and between which instants.
+TEST(LocalTime, AnEclipseAcrossAChangeOfTheClockHasEachInstantOnItsOwnOffset) {
+  struct Case {
+    std::string zone, date, localDate, change;  // the canon's date, the table's
+  };
+  const std::vector<Case> cases = {
+      {"Europe/London", "2050-10-30", "2050-10-30",
+       "clock changes from BST (+01:00) to GMT (+00:00) between P1 and U1"},
+      {"Australia/Sydney", "2042-04-05", "2042-04-06",
+       "clock changes from AEDT (+11:00) to AEST (+10:00) between Max and P4"},
+  };
+  // "01:43:37" as the table shows it, to the nearest minute.
+  const auto hoursMinutes = [](const std::string& time) {
+    const int seconds = std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 +
+                        std::stoi(time.substr(6, 2));
+    const int minutes = (seconds + 30) / 60 % 1440;
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
+    return std::string(text);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone + " " + c.date);
+    const ProgramRun show = runProgram({"show", c.date, "--tz", c.zone, "-f", "json"});
+    ASSERT_EQ(show.status, 0) << show.err;
+    const json report = json::parse(show.out);
+    std::vector<std::pair<std::string, long long>> instants;
+    std::vector<std::string> keys;
+    for (const char* key : {"p1", "u1", "u2", "max", "u3", "u4", "p4"}) {
+      if (!report.contains(key)) continue;
+      keys.push_back(key);
+      instants.emplace_back(c.zone, std::llround((report.at(key).at("jd").get<double>() -
+                                                  2440587.5) * 86400));
+    }
+    const std::vector<int> offsets = zoneinfoOffsets(instants);
+    ASSERT_EQ(offsets.size(), keys.size());
+    ASSERT_NE(offsets.front(), offsets.back());
+    std::string shownInText;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const std::string text = report.at(keys[i]).at("time").get<std::string>();
+      EXPECT_EQ(offsetMinutes(text.substr(text.size() - 6)) * 60, offsets[i]) << keys[i];
+      const std::optional<Instant> local = readInstant(text.substr(0, text.size() - 6));
+      ASSERT_TRUE(local.has_value());
+      EXPECT_NEAR(local->julianDay() - offsets[i] / 86400.0,
+                  report.at(keys[i]).at("jd").get<double>(), 0.6 / 86400)
+          << keys[i];
+    }
+    // The text of show gives each instant with its offset too.
+    const ProgramRun showText = runProgram({"show", c.date, "--tz", c.zone});
+    for (const std::string& key : keys) {
+      EXPECT_NE(showText.out.find(report.at(key).at("time").get<std::string>() + " "),
+                std::string::npos)
+          << showText.out;
+    }
+    // The table: each cell on its instant's clock, and the change below.
+    const ProgramRun list = runProgram({"list", c.date.substr(0, 4), "--tz", c.zone});
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::string cells;
+    for (const char* key : {"p1", "u1", "u2", "max", "u3", "u4", "p4"}) {
+      const std::string text =
+          report.contains(key)
+              ? hoursMinutes(report.at(key).at("time").get<std::string>().substr(11, 8))
+              : "-----";
+      cells += (cells.empty() ? "" : " ") + text;
+    }
+    const std::size_t row = list.out.find("\n" + c.localDate + " ");
+    ASSERT_NE(row, std::string::npos) << list.out;
+    const std::size_t rowEnd = list.out.find('\n', row + 1);
+    EXPECT_NE(list.out.substr(row, rowEnd - row).find(cells), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.substr(rowEnd + 1, 12 + c.change.size() + 1),
+              std::string(12, ' ') + c.change + "\n")
+        << list.out;
+    // Only that eclipse of the year has the line.
+    EXPECT_EQ(list.out.find("clock changes"), list.out.rfind("clock changes")) << list.out;
+    const ProgramRun visible =
+        runProgram({"visible", c.date.substr(0, 4), "--tz", c.zone, "--all", "--lat", "0",
+                    "--lon", "0"});
+    EXPECT_NE(visible.out.find(c.change), std::string::npos) << visible.out;
+  }
+}
+
 TEST(LocalTime, TextTableGivesLocalDatesAndTheZoneAbbreviation) {
   const ProgramRun run = runProgram({"visible", "2025", "--place", "39", "--tz", "Asia/Tokyo"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -125,6 +334,16 @@ TEST(LocalTime, WrongClocksAreRefusedWithStatusTwo) {
   };
   const std::vector<Case> cases = {
       {{"visible", "2025", "--place", "39", "--tz", "Mars/Olympus"}, "invalid --tz 'Mars/Olympus'"},
+      {{"list", "2025", "--tz", "Mars/Olympus"},
+       "umbrarium: invalid --tz 'Mars/Olympus': expected local, utc, lmt, a zone of the "
+       "system's database (Asia/Tokyo) or a POSIX rule (JST-9)\ntry 'umbrarium --help'\n"},
+      {{"list", "2025", "--tz", ""},
+       "umbrarium: option '--tz' needs a value\ntry 'umbrarium --help'\n"},
+      {{"visible", "2025", "--place", "Tokyo", "--tz", ""}, "option '--tz' needs a value"},
+      {{"list", "2025", "--tz", "CET-1CEST"}, "invalid --tz 'CET-1CEST'"},
+      {{"list", "2025", "--tz", ":Mars/Olympus"}, "invalid --tz ':Mars/Olympus'"},
+      {{"show", "2025-03-14", "--delta-t", ""}, "option '--delta-t' needs a value"},
+      {{"next", "--place", "39", "--from", ""}, "option '--from' needs a value"},
       {{"list", "2025", "--tz", "lmt"}, "--tz lmt needs a place"},
       {{"visible", "2025", "--place", "39", "--tz", "Asia/Tokyo", "--time", "tt"},
        "--tz cannot be given with --time tt"},

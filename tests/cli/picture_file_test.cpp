@@ -140,6 +140,13 @@ TEST(PictureFiles, WrongArgumentsAreStatus2AndUnwritablePathsStatus1WithTheReaso
        "invalid --size '600x1200': expected a map at least as wide as 4:3"},
       {{"map", "2022-11-08", "-o", good, "--size", "800x800"}, 2, "at least as wide as 4:3"},
       {{"map", "2022-11-08", "-o", good, "--size", "1279x960"}, 2, "at least as wide as 4:3"},
+      // A side past 4096 pixels, though the picture holds fewer pixels than
+      // 4096 x 4096.
+      {{"map", "2022-11-08", "-o", good, "--size", "4100x3000"}, 2,
+       "invalid --size '4100x3000': expected WIDTHxHEIGHT in pixels, such as 1920x1080, each "
+       "from "},
+      {{"draw", "2022-11-08", "-o", good, "--size", "3000x4100"}, 2, "to 4096"},
+      {{"draw", "2022-11-08", "-o", good, "--size", "4097x16"}, 2, "WIDTHxHEIGHT"},
       {{"map", "2022-11-08", "-o", good, "--lat", "95", "--lon", "0"}, 2, "--lat"},
       {{"map", "2022-11-09", "-o", good}, 1, "no eclipse on 2022-11-09"},
       {{"map", "2022-11-08", "-o", "/etc/passwd/map.png"}, 1, "Not a directory"},
@@ -154,6 +161,11 @@ TEST(PictureFiles, WrongArgumentsAreStatus2AndUnwritablePathsStatus1WithTheReaso
     EXPECT_EQ(run.out, "");
   }
   EXPECT_TRUE(fs::is_empty(folder.path()));
+  // The largest side there is.
+  const std::string largest = (folder.path() / "largest.svg").string();
+  const ProgramRun run = runProgram({"draw", "2022-11-08", "-o", largest, "--size", "4096x3072"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(testing::readBytes(largest).find("width=\"4096\""), std::string::npos);
 }
 
 }  // namespace

@@ -180,6 +180,32 @@ TEST(AllEclipsesList, LastYear4000EndsAtTheEndOfTheFile) {
   EXPECT_EQ(file.substr(file.size() - lines.back().size() - 2), lines.back() + "\r\n");
 }
 
+// A canon field holding control codes (ESC c resets a terminal, BEL rings
+// it) is a blank in the list file. (The program checks the canon whole
+// before the option reads it and refuses such a file: app/end_to_end_test.)
+TEST(AllEclipsesList, ControlCodesOfTheCanonBecomeBlanksInTheListFile) {
+  WorkFolder folder;
+  std::string lines = testing::readBytes(testing::projectCanonPath());
+  const std::size_t august = lines.find(" 2007  8 28  1  2.453  1.4759 128");
+  ASSERT_NE(august, std::string::npos);
+  lines.replace(august + 22, 7, "\033c\a1.47");  // the umbral magnitude's 7 columns
+  ASSERT_TRUE(testing::writeBytes(folder.path() / "TENEBRA.TXT", lines));
+  ScriptedConsole screen;
+  screen.type("2007\n2007\nU\nA\nY\nL\n\n");
+  listAllEclipses(*screen.console);
+  const std::string list = folder.readFile("L.TXT");
+  const std::size_t row = list.find(" 2007 Aug 28 ");
+  ASSERT_NE(row, std::string::npos) << list;
+  const std::string listed = list.substr(row, list.find("\r\n", row) - row);
+  EXPECT_NE(listed.find(" c 1.47"), std::string::npos) << listed;
+  for (const char code : list) {
+    const auto byte = static_cast<unsigned char>(code);
+    if (byte != '\r' && byte != '\n') {
+      EXPECT_FALSE(byte < 32 || byte == 127) << int{byte};
+    }
+  }
+}
+
 // A made-up canon of two eclipses with a stray empty line between them and
 // one at the end: the empty lines hold no eclipse and are passed over.
 TEST(AllEclipsesList, EmptyLinesOfTheCanonFileAreNotEclipses) {

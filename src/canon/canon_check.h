@@ -1,0 +1,84 @@
+// The check of a canon file against its line layout (line_layout.h), made
+// whole before any of the file is used: a file cut short, garbled or of
+// another kind is refused, naming the line and the field, rather than read
+// as eclipses with zeros and wrong dates.
+//
+// A line is checked column by column: each field right-aligned in its
+// columns, a number of the field's form (digits, a minus sign where the
+// field may be negative, a plain field's decimals), blanks between the
+// fields and nothing past column 249. Then the values: the ranges of the
+// header (year, month, day of a date that exists, kind, Saros number,
+// hour), the kind against the magnitudes, the radii of the shadow and the
+// Moon, the Moon's place; and from one line to the next, the order of the
+// reference instants.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "canon/canon_file.h"
+#include "canon/line_layout.h"
+
+namespace umbrarium::canon {
+
+// What is wrong, and where.
+struct CanonFault {
+  long lineNumber = 0;               // from 1, blank lines counted; 0 for the file as a whole
+  const LineField* field = nullptr;  // the field; none for a column outside the fields
+  int column = 0;                    // the column outside the fields
+  std::string problem;               // "holds 99, outside 1 to 12"
+};
+
+// Where: "line 3985, field umbra0 (columns 129-136)", "line 7, column 6"
+// ("field month (columns 7-8)" for a line on its own); empty for the file
+// as a whole.
+std::string faultPlace(const CanonFault& fault);
+// Where and what: "line 3985, field umbra0 (columns 129-136): cut short,
+// the line ends at column 130 of 249".
+std::string faultText(const CanonFault& fault);
+
+// The first fault of one line on its own (its order aside; lineNumber 0);
+// none when the line fits the layout.
+std::optional<CanonFault> lineFault(std::string_view line);
+
+// The lines of a canon, one after the other, in the file's order.
+class CanonChecker {
+ public:
+  // The fault of the next line, its order after the line before included;
+  // none when it fits.
+  std::optional<CanonFault> check(std::string_view line, long lineNumber);
+  // At the end of the file: a file without a line is no canon.
+  std::optional<CanonFault> finish() const;
+  long eclipseCount() const { return count_; }
+  double firstYear() const { return firstYear_; }
+  double lastYear() const { return lastYear_; }
+
+ private:
+  long count_ = 0;
+  double firstYear_ = 0, lastYear_ = 0;
+  // The line before: its year, month, day and hour, its number.
+  long long previousDate_[4] = {};
+  long previousLine_ = 0;
+};
+
+// A canon file that does not fit the layout. what() is the line shown on
+// the screen, where the fault is: "Not a canon file: TENEBRA.TXT, line
+// 3985, field umbra0"; detail(), for standard error, names the file with
+// its folder and says what the fault is.
+class CanonFileInvalid : public CanonFileError {
+ public:
+  CanonFileInvalid(std::filesystem::path path, CanonFault fault);
+  const CanonFault& fault() const { return fault_; }
+
+ private:
+  CanonFault fault_;
+};
+
+// Reads the canon file at `path` to its end and checks every line. Throws
+// CanonFileInvalid at the first fault, and what CanonFile throws when the
+// file cannot be read.
+void checkCanonFile(const std::filesystem::path& path);
+
+}  // namespace umbrarium::canon
