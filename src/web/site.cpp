@@ -64,6 +64,8 @@ constexpr Parameter kFrom{"from", &A::from};
 constexpr Parameter kTo{"to", &A::to};
 constexpr Parameter kUmbral{"umbral", nullptr, &A::umbralOnly};
 constexpr Parameter kKind{"kind", &A::kinds};
+constexpr Parameter kMinMagnitude{"min_magnitude", &A::minMagnitude};
+constexpr Parameter kSeen{"seen", &A::seen};
 constexpr Parameter kPlace{"place", &A::place};
 constexpr Parameter kLatitude{"lat", &A::latitude};
 constexpr Parameter kLongitude{"lon", &A::longitude};
@@ -195,7 +197,8 @@ WebAnswer Site::api(const WebRequest& request) const {
   const std::string_view path = request.path;
   if (path == "/api/list") {
     SubcommandArguments arguments =
-        argumentsOf(request, {kFrom, kTo, kUmbral, kKind, kFormat, kTime, kZone});
+        argumentsOf(request, {kFrom, kTo, kUmbral, kKind, kMinMagnitude, kSeen, kFormat, kTime,
+                              kZone});
     if (arguments.from.empty()) throw cli::ArgumentError("from is missing: the first year");
     return ran(cli::runListCommand, arguments, canon_);
   }
@@ -207,18 +210,19 @@ WebAnswer Site::api(const WebRequest& request) const {
   if (path == "/api/visible") {
     SubcommandArguments arguments =
         argumentsOf(request, {kFrom, kTo, kPlace, kLatitude, kLongitude, kZone, kAll, kUmbral,
-                              kKind, kFormat, kTime});
+                              kKind, kMinMagnitude, kSeen, kFormat, kTime});
     if (arguments.from.empty()) throw cli::ArgumentError("from is missing: the first year");
     return ran(cli::runVisibleCommand, arguments, canon_);
   }
   if (path == "/api/next") {
     SubcommandArguments arguments = argumentsOf(
-        request, {kPlace, kLatitude, kLongitude, kZone, kCount, kUmbral, kKind, kFormat, kTime,
-                  Parameter{"from", &A::fromDate}});
+        request, {kPlace, kLatitude, kLongitude, kZone, kCount, kUmbral, kKind, kMinMagnitude,
+                  kSeen, kFormat, kTime, Parameter{"from", &A::fromDate}});
     return ran(cli::runNextCommand, arguments, canon_);
   }
   if (const auto series = segmentAfter(path, "/api/saros/")) {
-    SubcommandArguments arguments = argumentsOf(request, {kKind, kFormat, kTime, kZone});
+    SubcommandArguments arguments =
+        argumentsOf(request, {kKind, kMinMagnitude, kSeen, kFormat, kTime, kZone});
     arguments.series = std::string(*series);
     return ran(cli::runSarosCommand, arguments, canon_);
   }
