@@ -264,6 +264,14 @@ std::string formatJson(const std::vector<ListedPlace>& places) {
   return text + "]\n";
 }
 
+// Cities alone.
+std::string formatCsv(const std::vector<places::City>& cities) {
+  return formatCsv(listed(cities, {}));
+}
+std::string formatJson(const std::vector<places::City>& cities) {
+  return formatJson(listed(cities, {}));
+}
+
 [[noreturn]] void refuseUnknownName(const std::string& query) {
   std::string message = "no place named " + quotedArgument(query);
   const std::vector<std::string> spellings = places::nearestSpellings(query, kSpellingCount);
@@ -391,8 +399,7 @@ void runPlacesCommand(const SubcommandArguments& arguments, const CanonSource&,
     const std::vector<places::City> cities =
         places::citiesOfZone(places::builtInGazetteer(), arguments.zone, count);
     if (cities.empty()) throw QueryFailed("no place in the time zone '" + arguments.zone + "'");
-    const std::vector<ListedPlace> list = listed(cities, {});
-    out << (format == PlacesFormat::Csv ? formatCsv(list) : formatJson(list));
+    out << (format == PlacesFormat::Csv ? formatCsv(cities) : formatJson(cities));
     return;
   }
   if (query.empty()) {
