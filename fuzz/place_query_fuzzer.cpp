@@ -6,8 +6,11 @@
 //   (the cities called so, then the rest), the first of them what the
 //   query takes; for a query that finds nothing, every spelling offered
 //   finds something. Whatever it shows is printable and cut to length.
+// - The historical sites it names are each named once, and each is the
+//   first that its own name finds; it names none without a name.
 // - As a gazetteer file the bytes are refused (GazetteerError) or read into
 //   tables whose indices are all in range.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "places/gazetteer.h"
+#include "places/historical_sites.h"
 #include "places/search_key.h"
 
 namespace {
@@ -55,6 +59,16 @@ void checkQuery(std::string_view query) {
   }
 }
 
+void checkSites(std::string_view query) {
+  const places::SiteQuery found = places::findSites(query);
+  if (found.nameKey.empty() && !found.sites.empty()) __builtin_trap();
+  for (const places::HistoricalSite* site : found.sites) {
+    if (std::count(found.sites.begin(), found.sites.end(), site) != 1) __builtin_trap();
+    const places::SiteQuery again = places::findSites(site->name);
+    if (again.sites.empty() || again.sites.front() != site) __builtin_trap();
+  }
+}
+
 void checkFile(const std::uint8_t* data, std::size_t size) {
   try {
     const places::Gazetteer gazetteer = places::decodeGazetteer({data, size});
@@ -76,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   checkKey(bytes);
   checkQuery(bytes);
+  checkSites(bytes);
   checkFile(data, size);
   return 0;
 }

@@ -15,7 +15,8 @@ namespace {
 constexpr std::string_view kHead =
     R"(# Bash completion for umbrarium, written by the build from the program's
 # table of subcommands: the subcommands, the options of each, the values of
-# --format, --time, --tz and --place, and file names after --canon and -o.
+# --format, --time, --tz, --seen and --place, and file names after --canon
+# and -o.
 # Installed as share/bash-completion/completions/umbrarium, where
 # bash-completion loads it when umbrarium is first completed; without
 # bash-completion, `source` it from ~/.bashrc.
@@ -120,6 +121,8 @@ std::string valuesOf(ValueKind kind) {
       return "text csv json ics";
     case ValueKind::TimeScale:
       return "ut tt";
+    case ValueKind::Sighting:
+      return "whole part rising setting";
     case ValueKind::Place:  // the numbers of the program's places
       return "$(echo {1.." + std::to_string(sky::kBuiltInPlaceCount) + "})";
     case ValueKind::Subcommand:

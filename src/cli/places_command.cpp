@@ -34,6 +34,39 @@ constexpr std::size_t kPopulationWidth = 10;  // "Population", "22,315,474"
 
 enum class PlacesFormat { Text, Csv, Json };
 
+// A place of the list: a city of the gazetteer, or a historical site (its
+// region as the division, without zone or population).
+struct ListedPlace {
+  places::City city;
+  const places::HistoricalSite* site = nullptr;
+};
+
+// The clock and the population columns of a site in the text table.
+constexpr std::string_view kSiteClock = "LMT";
+constexpr std::string_view kSiteMark = "site";
+
+// What the source column says of a city.
+constexpr std::string_view kCitySource = "GeoNames";
+
+places::City cityOfSite(const places::HistoricalSite& site) {
+  places::City city;
+  city.name = site.name;
+  city.asciiName = site.asciiName;
+  city.countryCode = site.countryCode;
+  city.division = site.region;
+  city.latitudeDegrees = site.latitudeDegrees;
+  city.longitudeDegrees = site.longitudeDegrees;
+  return city;
+}
+
+std::vector<ListedPlace> listed(const std::vector<places::City>& cities,
+                                const std::vector<const places::HistoricalSite*>& sites) {
+  std::vector<ListedPlace> list;
+  for (const places::City& city : cities) list.push_back({city, nullptr});
+  for (const places::HistoricalSite* site : sites) list.push_back({cityOfSite(*site), site});
+  return list;
+}
+
 PlacesFormat formatOf(const std::string& text) {
   if (text == "text") return PlacesFormat::Text;
   if (text == "csv") return PlacesFormat::Csv;
@@ -118,29 +151,48 @@ bool mostPopulousFirst(const std::vector<places::City>& cities) {
 // What a list of places says of its order.
 struct ListOrder {
   std::size_t found = 0;          // places found, shown or not
-  bool mostPopulousFirst = true;  // of all those found
+  bool mostPopulousFirst = true;  // of all the cities found
+  std::size_t sites = 0;          // historical sites found, after the cities
 };
 
+// ", the historical site last", ", 2 historical sites" (when there is no
+// city).
+std::string sitesPhrase(std::size_t sites, std::size_t cities) {
+  if (sites == 0) return {};
+  if (cities == 0) {
+    return sites == 1 ? ", a historical site" : ", " + std::to_string(sites) + " historical sites";
+  }
+  return sites == 1 ? ", the historical site last"
+                    : ", the " + std::to_string(sites) + " historical sites last";
+}
+
 // A table that fits 80 columns: the place, then its coordinates, zone and
-// population; a place too long for its column has a line of its own.
-std::string formatText(const std::string& query, const std::vector<places::City>& cities,
+// population; a place too long for its column has a line of its own. A
+// historical site has its clock, LMT, as its zone, and "site" for its
+// population.
+std::string formatText(const std::string& query, const std::vector<ListedPlace>& places,
                        const ListOrder& order) {
   const std::size_t found = order.found;
+  const auto zoneOf = [](const ListedPlace& place) {
+    return place.site != nullptr ? std::string(kSiteClock) : place.city.zone;
+  };
   std::size_t zoneWidth = 4;
   std::size_t placeWidth = 5;
-  for (const places::City& city : cities) {
-    zoneWidth = std::max(zoneWidth, places::displayWidth(city.zone));
-    placeWidth = std::max(placeWidth, places::displayWidth(places::placeTitle(city)));
+  for (const ListedPlace& place : places) {
+    zoneWidth = std::max(zoneWidth, places::displayWidth(zoneOf(place)));
+    placeWidth = std::max(placeWidth, places::displayWidth(places::placeTitle(place.city)));
   }
   const std::size_t rest =
       kGap + kLatitudeWidth + kGap + kLongitudeWidth + kGap + zoneWidth + kGap + kPopulationWidth;
   placeWidth = std::min(placeWidth, kLineWidth > rest + 12 ? kLineWidth - rest : 12);
 
+  const std::size_t cities = found - order.sites;
   std::string text = "Places named " + quotedArgument(query) + ": " + std::to_string(found);
-  if (found > 1) {
+  if (cities > 1) {
     text += order.mostPopulousFirst ? ", the most populous first" : ", the cities called so first";
   }
-  if (cities.size() < found) text += " (" + std::to_string(cities.size()) + " shown)";
+  text += sitesPhrase(order.sites, cities);
+  if (places.size() < found) text += " (" + std::to_string(places.size()) + " shown)";
   text += "\n";
   const auto line = [&](const std::string& place, const std::string& latitude,
                         const std::string& longitude, const std::string& zone,
@@ -153,39 +205,46 @@ std::string formatText(const std::string& query, const std::vector<places::City>
     return row + "\n";
   };
   text += line("Place", "Latitude", "Longitude", "Zone", "Population");
-  for (const places::City& city : cities) {
+  for (const ListedPlace& place : places) {
+    const places::City& city = place.city;
     std::string title = places::placeTitle(city);
     if (places::displayWidth(title) > placeWidth) {
       text += title + "\n";
       title.clear();
     }
     text += line(title, degreesText(city.latitudeDegrees, "N", "S"),
-                 degreesText(city.longitudeDegrees, "E", "W"), city.zone,
-                 groupedDigits(city.population));
+                 degreesText(city.longitudeDegrees, "E", "W"), zoneOf(place),
+                 place.site != nullptr ? std::string(kSiteMark) : groupedDigits(city.population));
   }
   return text;
 }
 
 // ---- CSV and JSON ----
 
-std::string formatCsv(const std::vector<places::City>& cities) {
-  std::string text =
-      csvRecord({"name", "ascii_name", "division", "country", "lat", "lon", "zone", "population"});
-  for (const places::City& city : cities) {
+std::string formatCsv(const std::vector<ListedPlace>& places) {
+  std::string text = csvRecord({"name", "ascii_name", "division", "country", "lat", "lon", "zone",
+                                "population", "kind", "source"});
+  for (const ListedPlace& place : places) {
+    const places::City& city = place.city;
+    const bool site = place.site != nullptr;
     text += csvRecord({city.name, city.asciiName, city.division, city.countryCode,
                        decimalText(city.latitudeDegrees, kCoordinateDecimals),
                        decimalText(city.longitudeDegrees, kCoordinateDecimals), city.zone,
-                       std::to_string(city.population)});
+                       site ? std::string() : std::to_string(city.population),
+                       site ? "site" : "city",
+                       site ? places::siteSource(*place.site) : std::string(kCitySource)});
   }
   return text;
 }
 
-// An array with one place a line, as the other subcommands write theirs.
-std::string formatJson(const std::vector<places::City>& cities) {
-  if (cities.empty()) return "[]\n";
+// An array with one place a line, as the other subcommands write theirs. A
+// historical site has no zone and no population (null).
+std::string formatJson(const std::vector<ListedPlace>& places) {
+  if (places.empty()) return "[]\n";
   std::string text = "[\n";
-  for (std::size_t i = 0; i < cities.size(); ++i) {
-    const places::City& city = cities[i];
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const places::City& city = places[i].city;
+    const places::HistoricalSite* site = places[i].site;
     nlohmann::ordered_json object;
     object["name"] = city.name;
     object["ascii_name"] = city.asciiName;
@@ -194,12 +253,23 @@ std::string formatJson(const std::vector<places::City>& cities) {
     object["country"] = city.countryCode;
     object["lat"] = roundedTo(city.latitudeDegrees, kCoordinateDecimals);
     object["lon"] = roundedTo(city.longitudeDegrees, kCoordinateDecimals);
-    object["zone"] = city.zone;
-    object["population"] = city.population;
+    object["zone"] = site != nullptr ? nlohmann::ordered_json() : nlohmann::ordered_json(city.zone);
+    object["population"] =
+        site != nullptr ? nlohmann::ordered_json() : nlohmann::ordered_json(city.population);
+    object["kind"] = site != nullptr ? "site" : "city";
+    object["source"] = site != nullptr ? places::siteSource(*site) : std::string(kCitySource);
     text += object.dump();
-    text += i + 1 < cities.size() ? ",\n" : "\n";
+    text += i + 1 < places.size() ? ",\n" : "\n";
   }
   return text + "]\n";
+}
+
+// Cities alone.
+std::string formatCsv(const std::vector<places::City>& cities) {
+  return formatCsv(listed(cities, {}));
+}
+std::string formatJson(const std::vector<places::City>& cities) {
+  return formatJson(listed(cities, {}));
 }
 
 [[noreturn]] void refuseUnknownName(const std::string& query) {
@@ -227,11 +297,15 @@ std::string shortTitle(const places::City& city, const places::PlaceChoice& choi
 }
 
 // "taking Köln, DE for 'Cologne'; also Cologne, IT: say 'Cologne, IT'";
-// empty when the name means one place and that by its own name.
-std::string choiceNote(const std::string& query, const places::PlaceChoice& choice) {
-  if (choice.others.empty() && !choice.byOtherName) return {};
+// empty when the name means one place and that by its own name, and
+// nothing is said of it (`said`, after the place taken: "for a year from
+// 500; ...").
+std::string choiceNote(const std::string& query, const places::PlaceChoice& choice,
+                       const std::string& said = {}) {
+  if (choice.others.empty() && !choice.byOtherName && said.empty()) return {};
   std::string note = "taking " + places::printableText(shortTitle(choice.taken, choice), 200);
   if (choice.byOtherName) note += " for " + quotedArgument(query);
+  note += said;
   for (const places::PlaceChoice::Other& other : choice.others) {
     note += "; also " + places::printableText(shortTitle(other.city, choice), 200) + ": say ";
     if (!other.query.empty()) {
@@ -248,6 +322,37 @@ std::string choiceNote(const std::string& query, const places::PlaceChoice& choi
   return note;
 }
 
+bool samePlace(const places::City& a, const places::City& b) {
+  return a.latitudeDegrees == b.latitudeDegrees && a.longitudeDegrees == b.longitudeDegrees &&
+         a.name == b.name;
+}
+
+// A query that takes `city` and no historical site: its name with its
+// country's code, or with its division too; its coordinates otherwise.
+std::string queryTakingCity(const places::City& city) {
+  for (const std::string& query :
+       {city.name + ", " + city.countryCode,
+        city.name + ", " + city.division + ", " + city.countryCode}) {
+    const std::optional<places::PlaceChoice> choice = places::choosePlace(query, 0);
+    if (choice && samePlace(choice->taken, city)) return quotedArgument(query);
+  }
+  return "--lat " + decimalText(city.latitudeDegrees, kCoordinateDecimals) + " --lon " +
+         decimalText(city.longitudeDegrees, kCoordinateDecimals);
+}
+
+NamedPlace siteTaken(const places::HistoricalSite& site, std::string note) {
+  return {cityOfSite(site), &site, std::move(note)};
+}
+
+// "taking the historical site Kyoto, Yamashiro, JP for 'Heian-kyo'" when a
+// site is taken by another of its names; empty otherwise.
+std::string siteNote(const places::HistoricalSite& site, const places::SiteQuery& sites,
+                     const std::string& query) {
+  if (places::searchKey(site.name) == sites.nameKey) return {};
+  return "taking the historical site " + places::siteTitle(site) + " for " +
+         quotedArgument(query);
+}
+
 }  // namespace
 
 std::vector<places::City> citiesNamed(const std::string& query) {
@@ -256,10 +361,31 @@ std::vector<places::City> citiesNamed(const std::string& query) {
   return cities;
 }
 
-NamedPlace placeNamed(const std::string& query) {
+NamedPlace placeNamed(const std::string& query, int year) {
+  const places::SiteQuery sites = places::findSites(query);
+  if (sites.sitesOnly) {
+    if (sites.sites.empty()) throw QueryFailed("no historical site named " + quotedArgument(query));
+    return siteTaken(*sites.sites.front(), siteNote(*sites.sites.front(), sites, query));
+  }
   const std::optional<places::PlaceChoice> choice = places::choosePlace(query, kMostOthersNoted);
-  if (!choice) refuseUnknownName(query);
-  return {choice->taken, choiceNote(query, *choice)};
+  if (sites.sites.empty()) {
+    if (!choice) refuseUnknownName(query);
+    return {choice->taken, nullptr, choiceNote(query, *choice)};
+  }
+  const places::HistoricalSite& site = *sites.sites.front();
+  if (!choice) return siteTaken(site, siteNote(site, sites, query));
+  // A name that a site and a city both bear.
+  const std::string from = std::to_string(site.cityFromYear);
+  const std::string siteQuery = quotedArgument(std::string(site.name) + ", site");
+  if (year < site.cityFromYear) {
+    return siteTaken(site, "taking the historical site " + places::siteTitle(site) +
+                               " for a year before " + from + "; the city " +
+                               places::printableText(shortTitle(choice->taken, *choice), 200) +
+                               ": say " + queryTakingCity(choice->taken));
+  }
+  return {choice->taken, nullptr,
+          choiceNote(query, *choice,
+                     " for a year from " + from + "; the historical site: say " + siteQuery)};
 }
 
 void runPlacesCommand(const SubcommandArguments& arguments, const CanonSource&,
@@ -294,18 +420,27 @@ void runPlacesCommand(const SubcommandArguments& arguments, const CanonSource&,
   const PlacesFormat format = formatOf(arguments.format);
   const std::optional<std::size_t> count = countOf(arguments.count);
 
-  std::vector<places::City> cities = citiesNamed(query);
-  const ListOrder order{cities.size(), mostPopulousFirst(cities)};
-  if (count && *count < cities.size()) cities.resize(*count);
+  // The cities, then the historical sites.
+  const places::SiteQuery sites = places::findSites(query);
+  std::vector<places::City> cities;
+  if (sites.sitesOnly) {
+    if (sites.sites.empty()) throw QueryFailed("no historical site named " + quotedArgument(query));
+  } else {
+    cities = places::findCities(query);
+    if (cities.empty() && sites.sites.empty()) refuseUnknownName(query);
+  }
+  std::vector<ListedPlace> list = listed(cities, sites.sites);
+  const ListOrder order{list.size(), mostPopulousFirst(cities), sites.sites.size()};
+  if (count && *count < list.size()) list.resize(*count);
   switch (format) {
     case PlacesFormat::Csv:
-      out << formatCsv(cities);
+      out << formatCsv(list);
       return;
     case PlacesFormat::Json:
-      out << formatJson(cities);
+      out << formatJson(list);
       return;
     case PlacesFormat::Text:
-      out << formatText(query, cities, order);
+      out << formatText(query, list, order);
       return;
   }
 }

@@ -17,8 +17,8 @@ constexpr std::string_view kCalendarFormatHelp =
     "  -f, --format FMT   text (the default), csv, json or ics (iCalendar)\n";
 constexpr std::string_view kTimeHelp = "  -t, --time SCALE   ut (the default) or tt\n";
 constexpr std::string_view kPlaceHelp =
-    "  -p, --place NAME   a city: \"Nairobi\", \"Paris, US\", \"Portland, Maine\"; or one\n"
-    "                     of the program's 43 places by number (see option 2)\n";
+    "  -p, --place NAME   a city (\"Paris, US\", \"Portland, Maine\"), a historical site\n"
+    "                     (\"Babylon\"), or one of option 2's 43 places by number\n";
 constexpr std::string_view kLatitudeHelp =
     "      --lat DEG      latitude, degrees, positive north\n";
 constexpr std::string_view kLongitudeHelp =
@@ -40,6 +40,14 @@ constexpr std::string_view kOutputHelp =
 constexpr std::string_view kKindHelp =
     "  -k, --kind KINDS   total, partial or penumbral, or several: total,partial\n";
 constexpr std::string_view kSizeHelp = "  -s, --size WxH     its size in pixels\n";
+constexpr std::string_view kMinMagnitudeHelp =
+    "      --min-magnitude M  of magnitude M or more: the umbral magnitude, or the\n"
+    "                     penumbral one for a penumbral eclipse\n";
+constexpr std::string_view kSeenHelp =
+    "      --seen HOW     whole, part, or part with the Moon rising or setting\n";
+// --seen where there is no place: refused.
+constexpr std::string_view kSeenWithoutPlaceHelp =
+    "      --seen HOW     for visible and next: what is seen needs a place\n";
 
 // ---- The options of each subcommand, in the order of its help ----
 
@@ -49,6 +57,8 @@ constexpr OptionEntry kListOptions[] = {
     flagOption("-u,--umbral", &A::umbralOnly,
                "  -u, --umbral       the umbral eclipses only (total and partial)\n"),
     valueOption("-k,--kind", ValueKind::Text, &A::kinds, kKindHelp),
+    valueOption("--min-magnitude", ValueKind::Text, &A::minMagnitude, kMinMagnitudeHelp),
+    valueOption("--seen", ValueKind::Sighting, &A::seen, kSeenWithoutPlaceHelp),
     valueOption("-f,--format", ValueKind::Format, &A::format, kFormatHelp),
     valueOption("-t,--time", ValueKind::TimeScale, &A::time, kTimeHelp),
     valueOption("--tz", ValueKind::Zone, &A::zone, kClockHelp),
@@ -71,6 +81,8 @@ constexpr OptionEntry kVisibleOptions[] = {
     valueOption("--tz", ValueKind::Zone, &A::zone, kZoneHelp),
     flagOption("-u,--umbral", &A::umbralOnly, "  -u, --umbral       the umbral eclipses only\n"),
     valueOption("-k,--kind", ValueKind::Text, &A::kinds, kKindHelp),
+    valueOption("--min-magnitude", ValueKind::Text, &A::minMagnitude, kMinMagnitudeHelp),
+    valueOption("--seen", ValueKind::Sighting, &A::seen, kSeenHelp),
     flagOption("-a,--all", &A::all,
                "  -a, --all          list the eclipses not seen from the place too\n"),
     valueOption("-f,--format", ValueKind::CalendarFormat, &A::format, kCalendarFormatHelp),
@@ -88,6 +100,8 @@ constexpr OptionEntry kNextOptions[] = {
                 "      --from DATE    from DATE (YYYY-MM-DD) instead of today\n"),
     flagOption("-u,--umbral", &A::umbralOnly, "  -u, --umbral       the umbral eclipses only\n"),
     valueOption("-k,--kind", ValueKind::Text, &A::kinds, kKindHelp),
+    valueOption("--min-magnitude", ValueKind::Text, &A::minMagnitude, kMinMagnitudeHelp),
+    valueOption("--seen", ValueKind::Sighting, &A::seen, kSeenHelp),
     valueOption("-f,--format", ValueKind::CalendarFormat, &A::format, kCalendarFormatHelp),
     valueOption("-t,--time", ValueKind::TimeScale, &A::time, kTimeHelp),
 };
@@ -95,7 +109,8 @@ constexpr OptionEntry kNextOptions[] = {
 constexpr OptionEntry kSarosOptions[] = {
     argument("N", ValueKind::Text, &A::series),
     valueOption("-k,--kind", ValueKind::Text, &A::kinds, kKindHelp),
-
+    valueOption("--min-magnitude", ValueKind::Text, &A::minMagnitude, kMinMagnitudeHelp),
+    valueOption("--seen", ValueKind::Sighting, &A::seen, kSeenWithoutPlaceHelp),
     valueOption("-f,--format", ValueKind::Format, &A::format, kFormatHelp),
     valueOption("-t,--time", ValueKind::TimeScale, &A::time, kTimeHelp),
     valueOption("--tz", ValueKind::Zone, &A::zone, kClockHelp),
@@ -121,7 +136,7 @@ constexpr OptionEntry kMapOptions[] = {
     valueOption("-s,--size", ValueKind::Text, &A::size, kSizeHelp),
     valueOption("-d,--delta-t", ValueKind::Text, &A::deltaT, kDeltaTHelp),
     valueOption("-p,--place", ValueKind::Place, &A::place,
-                "  -p, --place NAME   mark a city, or a place number 1 to 43 of option 2\n"),
+                "  -p, --place NAME   mark a city, a historical site, or a place 1 to 43\n"),
     // One line of the help for both.
     valueOption("--lat", ValueKind::Text, &A::latitude,
                 "  --lat DEG --lon DEG  mark a place: latitude north, longitude east positive\n"),
@@ -179,7 +194,7 @@ constexpr SubcommandEntry kSubcommands[] = {
      "\n"
      "The members of Saros series N, -20 to 217, in the canon's order.\n",
      kSarosOptions, true, runSarosCommand},
-    {"places", "places QUERY", "the cities a name finds",
+    {"places", "places QUERY", "the places a name finds",
      "Usage: umbrarium places QUERY [-n N] [--format FMT]\n"
      "\n"
      "The places that QUERY names: name, division, country, latitude, longitude,\n"
@@ -190,8 +205,10 @@ constexpr SubcommandEntry kSubcommands[] = {
      "or its code (\"Portland, OR\", \"London, ON\"). It finds the places whose\n"
      "name begins with it too (\"Mexico\" finds Mexico City). The cities (15,000\n"
      "people or more, or a capital) called so come first, then the rest, each the\n"
-     "most populous first. The gazetteer holds the GeoNames places (geonames.org,\n"
-     "CC BY 4.0) of at least 1,000 people and every capital.\n",
+     "most populous first, then the historical sites where eclipses were recorded\n"
+     "(\"Babylon\"; \"Rome, site\" for the site alone), whose clock is local mean\n"
+     "time (LMT). The gazetteer holds the GeoNames places (geonames.org, CC BY\n"
+     "4.0) of at least 1,000 people and every capital.\n",
      kPlacesOptions, false, runPlacesCommand},
     // One line of the usage for draw and map.
     {"draw", "draw|map DATE -o FILE", "its drawing or world map, PNG or SVG",

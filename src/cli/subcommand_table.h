@@ -31,6 +31,7 @@ enum class ValueKind {
   TimeScale,       // ut or tt
   Zone,            // local, utc, lmt or a zone of the system's database
   Place,           // a city's name or a place number from 1 to 43
+  Sighting,        // whole, part, rising or setting
   File,            // a file's name
   Subcommand,      // a subcommand's name
 };

@@ -31,6 +31,7 @@
 #include "pictures/drawing.h"
 #include "pictures/world_map.h"
 #include "numbers/number_text.h"
+#include "sky/eclipse_selection.h"
 #include "sky/magnitudes.h"
 #include "sky/moon_position.h"
 #include "sky/observer.h"
@@ -113,7 +114,8 @@ struct PlaceArgument {
   sky::Observer observer;
   std::string title;
   PlaceNote note;
-  std::string zoneName;  // for a city: its IANA zone
+  std::string zoneName;         // for a city: its IANA zone
+  bool historicalSite = false;  // a site of the records, whose clock is local mean time
 };
 
 std::string degreesText(double value, char positive, char negative) {
@@ -122,14 +124,15 @@ std::string degreesText(double value, char positive, char negative) {
   return text;
 }
 
-// A place of the gazetteer by name: the one the name takes, said on the
-// run's messages when the name may mean others.
-PlaceArgument cityArgument(const SubcommandArguments& arguments) {
+// A place of the gazetteer or a historical site by name, for `year`: the
+// one the name takes, said on the run's messages when the name may mean
+// others.
+PlaceArgument cityArgument(const SubcommandArguments& arguments, int year) {
   const std::string& query = arguments.place;
   if (places::searchKey(query).empty()) {
     refuse("--place", query, "a city's name or a place number from 1 to 43");
   }
-  const NamedPlace named = placeNamed(query);
+  const NamedPlace named = placeNamed(query, year);
   if (!named.note.empty() && arguments.messages != nullptr) {
     *arguments.messages << "umbrarium: " << named.note << "\n";
   }
@@ -140,10 +143,13 @@ PlaceArgument cityArgument(const SubcommandArguments& arguments) {
   place.note.division = city.division;
   place.note.countryCode = city.countryCode;
   place.zoneName = city.zone;
+  place.historicalSite = named.site != nullptr;
   return place;
 }
 
-PlaceArgument placeArgument(const SubcommandArguments& arguments) {
+// The place of --place, or --lat and --lon; `year` (astronomical) decides
+// between a historical site and a city of the same name.
+PlaceArgument placeArgument(const SubcommandArguments& arguments, int year) {
   const bool byName = !arguments.place.empty();
   const bool byCoordinates = !arguments.latitude.empty() || !arguments.longitude.empty();
   if (byName && byCoordinates) {
@@ -160,7 +166,7 @@ PlaceArgument placeArgument(const SubcommandArguments& arguments) {
       place.observer = {-entry.longitude, entry.latitude};
       name = std::string(entry.name);
     } else {
-      place = cityArgument(arguments);
+      place = cityArgument(arguments, year);
       name = place.note.name;
       if (!place.note.division.empty() && place.note.division != name) {
         name += ", " + place.note.division;
@@ -185,10 +191,12 @@ PlaceArgument placeArgument(const SubcommandArguments& arguments) {
   return place;
 }
 
-// The clock of --tz: a city's own zone by default, UT otherwise.
+// The clock of --tz: a city's own zone by default, a historical site's
+// local mean time, UT otherwise.
 LocalClock clockArgument(const SubcommandArguments& arguments, const PlaceArgument* place) {
   const std::string& text = arguments.zone;
   const bool cityZone = place != nullptr && !place->zoneName.empty();
+  const bool siteClock = place != nullptr && place->historicalSite;
   if (!text.empty() && timeArgument(arguments.time) == sky::TimeScale::Terrestrial &&
       text != "utc" && text != "UTC") {
     throw ArgumentError("--tz cannot be given with --time tt: a clock keeps Universal Time");
@@ -202,6 +210,9 @@ LocalClock clockArgument(const SubcommandArguments& arguments, const PlaceArgume
     }
     return *std::move(clock);
   };
+  if ((text.empty() || text == "local") && siteClock) {
+    return meanTimeClock(place->observer.longitudeEast);
+  }
   if (text.empty()) return cityZone ? zoneNamed(place->zoneName) : LocalClock{};
   if (text == "utc" || text == "UTC") return LocalClock{};
   if (text == "lmt" || text == "LMT") {
@@ -255,6 +266,43 @@ std::function<bool(const canon::EclipseRecord&)> kindsArgument(const std::string
   return [kept](const canon::EclipseRecord& record) {
     return record.kind >= 1 && record.kind <= 4 && kept[static_cast<std::size_t>(record.kind)];
   };
+}
+
+// The eclipses that --kind and --min-magnitude keep: every one when neither
+// is given.
+std::function<bool(const canon::EclipseRecord&)> recordsArgument(
+    const SubcommandArguments& arguments) {
+  std::function<bool(const canon::EclipseRecord&)> kinds = kindsArgument(arguments.kinds);
+  if (arguments.minMagnitude.empty()) return kinds;
+  const std::optional<double> least = numberOf(arguments.minMagnitude);
+  if (!least || std::fabs(*least) > 10) {
+    refuse("--min-magnitude", arguments.minMagnitude, "a magnitude, such as 0.5 or 1.2");
+  }
+  return [kinds = std::move(kinds), least = *least](const canon::EclipseRecord& record) {
+    return kinds(record) && sky::measuringMagnitude(record) >= least;
+  };
+}
+
+// How --seen asks the place to have seen the eclipses; none when it is not
+// given. Without a place (list, saros) it is refused.
+std::optional<sky::Sighting> seenArgument(const SubcommandArguments& arguments, bool placed) {
+  if (arguments.seen.empty()) return std::nullopt;
+  if (!placed) {
+    throw ArgumentError("--seen needs a place: it is for visible and next, with --place, or "
+                        "--lat and --lon");
+  }
+  const std::optional<sky::Sighting> sighting = sky::sightingNamed(arguments.seen);
+  if (!sighting) refuse("--seen", arguments.seen, "whole, part, rising or setting");
+  return sighting;
+}
+
+// Whether a report seen from a place is listed: seen so when --seen is
+// given, otherwise seen at all (or, with `all`, every one).
+bool seenAsAsked(const EclipseReport& report, const std::optional<sky::Sighting>& sighting,
+                 bool all) {
+  if (sighting) return sky::seenAs(report, *sighting);
+  // An eclipse that Delta T within 2 sigma may make visible is listed too.
+  return all || report.perhapsSeen();
 }
 
 std::vector<canon::EclipseRecord> recordsOfPeriod(const CanonSource& source,
@@ -318,12 +366,13 @@ ReportHeading headingWithClock(const SubcommandArguments& arguments, std::string
 void runList(const SubcommandArguments& arguments, const CanonSource& source,
              std::ostream& out) {
   const Period period = periodArguments(arguments);
+  seenArgument(arguments, false);
   const Format format = formatArgument(arguments.format);
   const ReportHeading heading = headingWithClock(arguments);
   ReportWriter writer(ReportKind::List, format, heading, out);
   writeReportsOfPeriod(source, {static_cast<double>(period.first), static_cast<double>(period.last),
                         arguments.umbralOnly, std::nullopt, source.oneThread},
-                       kindsArgument(arguments.kinds), everyReport, writer);
+                       recordsArgument(arguments), everyReport, writer);
 }
 
 ReportHeading placeHeading(const SubcommandArguments& arguments, const PlaceArgument& place) {
@@ -341,15 +390,16 @@ ReportHeading placeHeading(const SubcommandArguments& arguments, const PlaceArgu
 void runVisible(const SubcommandArguments& arguments, const CanonSource& source,
                 std::ostream& out) {
   const Period period = periodArguments(arguments);
-  const PlaceArgument place = placeArgument(arguments);
+  const PlaceArgument place = placeArgument(arguments, period.first);
   const Format format = formatArgument(arguments.format, true);
+  const std::optional<sky::Sighting> sighting = seenArgument(arguments, true);
   const ReportHeading heading = placeHeading(arguments, place);
   ReportWriter writer(ReportKind::Visible, format, heading, out);
   writeReportsOfPeriod(
       source, {static_cast<double>(period.first), static_cast<double>(period.last),
                   arguments.umbralOnly, place.observer, source.oneThread},
-      kindsArgument(arguments.kinds),
-      [&](const EclipseReport& report) { return arguments.all || report.perhapsSeen(); },
+      recordsArgument(arguments),
+      [&](const EclipseReport& report) { return seenAsAsked(report, sighting, arguments.all); },
       writer);
 }
 
@@ -360,9 +410,16 @@ CivilDate today() {
           static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
+// The year of a date argument, for the place it is asked for; this year
+// when the date is not given (or is wrong: it is refused later).
+int yearOfDateArgument(const std::string& text) {
+  const std::optional<CivilDate> date = parseIsoDate(text);
+  return date ? date->year : today().year;
+}
+
 void runNext(const SubcommandArguments& arguments, const CanonSource& source,
              std::ostream& out) {
-  const PlaceArgument place = placeArgument(arguments);
+  const PlaceArgument place = placeArgument(arguments, yearOfDateArgument(arguments.fromDate));
   const Format format = formatArgument(arguments.format, true);
   long count = 3;
   if (!arguments.count.empty()) {
@@ -381,6 +438,7 @@ void runNext(const SubcommandArguments& arguments, const CanonSource& source,
     }
     from = *given;
   }
+  const std::optional<sky::Sighting> sighting = seenArgument(arguments, true);
   const ReportHeading heading = placeHeading(arguments, place);
   const double firstJulianDay = julianDayOf(from);
 
@@ -394,11 +452,11 @@ void runNext(const SubcommandArguments& arguments, const CanonSource& source,
       canonFile,
       {static_cast<double>(from.year - 1), canon::kLastCanonYear, arguments.umbralOnly,
        place.observer, source.oneThread},
-      kindsArgument(arguments.kinds), nullptr, [&](EclipseReport&& report, std::string&&) {
+      recordsArgument(arguments), nullptr, [&](EclipseReport&& report, std::string&&) {
         const sky::EclipseInstant* maximum = report.instant(sky::InstantName::Max);
         const double maximumUniversal =
             maximum == nullptr ? -INFINITY : maximum->time.julianDay(sky::TimeScale::Universal);
-        if (maximumUniversal >= firstJulianDay && report.perhapsSeen()) {
+        if (maximumUniversal >= firstJulianDay && seenAsAsked(report, sighting, false)) {
           writer.add(report);
           ++found;
         }
@@ -413,8 +471,9 @@ void runSaros(const SubcommandArguments& arguments, const CanonSource& source,
   if (!series || *series < canon::kFirstSarosSeries || *series > canon::kLastSarosSeries) {
     refuse("N", arguments.series, "a Saros series from -20 to 217");
   }
+  seenArgument(arguments, false);
   const Format format = formatArgument(arguments.format);
-  const auto kept = kindsArgument(arguments.kinds);
+  const auto kept = recordsArgument(arguments);
   std::vector<EclipseReport> reports;
   canon::CanonFile canonFile;
   openCanon(canonFile, source);
@@ -514,7 +573,7 @@ PictureBytes pictureCommandBytes(const SubcommandArguments& arguments, const Can
   std::optional<pictures::MarkedPlace> marked;
   if (worldMap && (!arguments.place.empty() || !arguments.latitude.empty() ||
                    !arguments.longitude.empty())) {
-    const PlaceArgument place = placeArgument(arguments);
+    const PlaceArgument place = placeArgument(arguments, yearOfDateArgument(arguments.date));
     marked = pictures::MarkedPlace{place.observer.longitudeEast, place.observer.latitude,
                                    place.note.name};
   }
@@ -549,7 +608,7 @@ void writeTrackJson(const SubcommandArguments& arguments, const CanonSource& sou
   std::optional<PlaceArgument> place;
   LocalClock clock;
   if (placed) {
-    place = placeArgument(arguments);
+    place = placeArgument(arguments, yearOfDateArgument(arguments.date));
     clock = clockArgument(arguments, &*place);
   }
   const EclipseOfDate eclipse = eclipseOfDate(arguments, source);

@@ -22,6 +22,8 @@ struct SubcommandArguments {
   std::string from, to, date, deltaT, latitude, longitude, place, series, topic, zone, count,
       fromDate, output, size, port, host;
   std::string kinds;  // --kind: "total,partial"; every kind when empty
+  std::string minMagnitude;  // --min-magnitude: the least magnitude; none when empty
+  std::string seen;          // --seen: whole, part, rising or setting; any when empty
   std::vector<std::string> query;  // the words of places' QUERY, read as one text
   std::string format = "text", time = "ut";
   bool umbralOnly = false, all = false, help = false;

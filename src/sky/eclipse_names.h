@@ -57,4 +57,10 @@ constexpr const InstantNaming& instantNaming(InstantName name) {
   return kInstantNamings[static_cast<std::size_t>(name)];
 }
 
+// Whether the instant decides whether a place sees the eclipse: the maximum
+// and the contacts with the umbra do, the contacts with the penumbra do not.
+constexpr bool decidesVerdict(InstantName name) {
+  return name != InstantName::P1 && name != InstantName::P4;
+}
+
 }  // namespace umbrarium::sky

@@ -13,7 +13,7 @@ namespace umbrarium::sky {
 namespace {
 
 // The instants of an eclipse, in the order they happen, each with whether
-// the visibility verdict counts it (the maximum and the umbral contacts).
+// the visibility verdict counts it (decidesVerdict).
 struct FoundInstants {
   std::vector<EclipseInstant> instants;
   std::vector<bool> judged;
@@ -23,7 +23,7 @@ FoundInstants foundInstants(const EclipseInstants& found, const TimeBase& base) 
   FoundInstants result;
   result.instants.reserve(kInstantCount);
   result.judged.reserve(kInstantCount);
-  const auto add = [&](InstantName name, double t, double x, double y, bool judged) {
+  const auto add = [&](InstantName name, double t, double x, double y) {
     EclipseInstant instant;
     instant.name = name;
     instant.time = eclipseTime(base, t);
@@ -31,22 +31,22 @@ FoundInstants foundInstants(const EclipseInstants& found, const TimeBase& base) 
     instant.y = y;
     instant.positionAngle = positionAngleDegrees(x, y);
     result.instants.push_back(instant);
-    result.judged.push_back(judged);
+    result.judged.push_back(decidesVerdict(name));
   };
-  const auto addContact = [&](InstantName name, const Contact& contact, bool judged) {
+  const auto addContact = [&](InstantName name, const Contact& contact) {
     if (contact.found && std::isfinite(contact.t)) {
-      add(name, contact.t, contact.lastX, contact.lastY, judged);
+      add(name, contact.t, contact.lastX, contact.lastY);
     }
   };
-  addContact(InstantName::P1, found.p1, false);
-  addContact(InstantName::U1, found.t1, true);
-  addContact(InstantName::U2, found.t2, true);
+  addContact(InstantName::P1, found.p1);
+  addContact(InstantName::U1, found.t1);
+  addContact(InstantName::U2, found.t2);
   if (found.maxSettled && std::isfinite(found.tMax)) {
-    add(InstantName::Max, found.tMax, found.maxPass.x, found.maxPass.y, true);
+    add(InstantName::Max, found.tMax, found.maxPass.x, found.maxPass.y);
   }
-  addContact(InstantName::U3, found.t3, true);
-  addContact(InstantName::U4, found.t4, true);
-  addContact(InstantName::P4, found.p4, false);
+  addContact(InstantName::U3, found.t3);
+  addContact(InstantName::U4, found.t4);
+  addContact(InstantName::P4, found.p4);
   return result;
 }
 

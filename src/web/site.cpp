@@ -64,6 +64,8 @@ constexpr Parameter kFrom{"from", &A::from};
 constexpr Parameter kTo{"to", &A::to};
 constexpr Parameter kUmbral{"umbral", nullptr, &A::umbralOnly};
 constexpr Parameter kKind{"kind", &A::kinds};
+constexpr Parameter kMinMagnitude{"min_magnitude", &A::minMagnitude};
+constexpr Parameter kSeen{"seen", &A::seen};
 constexpr Parameter kPlace{"place", &A::place};
 constexpr Parameter kLatitude{"lat", &A::latitude};
 constexpr Parameter kLongitude{"lon", &A::longitude};
@@ -80,9 +82,11 @@ SubcommandArguments argumentsOf(const WebRequest& request,
   SubcommandArguments arguments;
   arguments.format = "json";
   std::vector<std::string_view> seen;
-  for (const auto& [name, value] : request.parameters) {
+  for (const auto& pair : request.parameters) {
+    const std::string& name = pair.first;
+    const std::string& value = pair.second;
     const auto parameter = std::find_if(accepted.begin(), accepted.end(),
-                                        [&](const Parameter& p) { return p.name == name; });
+                                        [&name](const Parameter& p) { return p.name == name; });
     if (parameter == accepted.end()) {
       std::string names;
       for (const Parameter& p : accepted) names += (names.empty() ? "" : ", ") + std::string(p.name);
@@ -195,7 +199,8 @@ WebAnswer Site::api(const WebRequest& request) const {
   const std::string_view path = request.path;
   if (path == "/api/list") {
     SubcommandArguments arguments =
-        argumentsOf(request, {kFrom, kTo, kUmbral, kKind, kFormat, kTime, kZone});
+        argumentsOf(request, {kFrom, kTo, kUmbral, kKind, kMinMagnitude, kSeen, kFormat, kTime,
+                              kZone});
     if (arguments.from.empty()) throw cli::ArgumentError("from is missing: the first year");
     return ran(cli::runListCommand, arguments, canon_);
   }
@@ -207,18 +212,19 @@ WebAnswer Site::api(const WebRequest& request) const {
   if (path == "/api/visible") {
     SubcommandArguments arguments =
         argumentsOf(request, {kFrom, kTo, kPlace, kLatitude, kLongitude, kZone, kAll, kUmbral,
-                              kKind, kFormat, kTime});
+                              kKind, kMinMagnitude, kSeen, kFormat, kTime});
     if (arguments.from.empty()) throw cli::ArgumentError("from is missing: the first year");
     return ran(cli::runVisibleCommand, arguments, canon_);
   }
   if (path == "/api/next") {
     SubcommandArguments arguments = argumentsOf(
-        request, {kPlace, kLatitude, kLongitude, kZone, kCount, kUmbral, kKind, kFormat, kTime,
-                  Parameter{"from", &A::fromDate}});
+        request, {kPlace, kLatitude, kLongitude, kZone, kCount, kUmbral, kKind, kMinMagnitude,
+                  kSeen, kFormat, kTime, Parameter{"from", &A::fromDate}});
     return ran(cli::runNextCommand, arguments, canon_);
   }
   if (const auto series = segmentAfter(path, "/api/saros/")) {
-    SubcommandArguments arguments = argumentsOf(request, {kKind, kFormat, kTime, kZone});
+    SubcommandArguments arguments =
+        argumentsOf(request, {kKind, kMinMagnitude, kSeen, kFormat, kTime, kZone});
     arguments.series = std::string(*series);
     return ran(cli::runSarosCommand, arguments, canon_);
   }

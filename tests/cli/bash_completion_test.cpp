@@ -123,6 +123,9 @@ TEST_F(BashCompletionTest, CompletesTheNamesAndValuesAUserTypes) {
       {{"umbrarium", "list", "2007", "--tz", "u"}, {"utc"}},
       {{"umbrarium", "next", "--place", "Tokyo", "--tz", "l"}, {"local", "lmt"}},
       {{"umbrarium", "visible", "2025", "-p", "4"}, {"4", "40", "41", "42", "43"}},
+      {{"umbrarium", "visible", "2025", "--seen", ""}, {"whole", "part", "rising", "setting"}},
+      {{"umbrarium", "next", "--seen", "=", "s"}, {"setting"}},
+      {{"umbrarium", "list", "2025", "--min-magnitude", ""}, {}},
       {{"umbrarium", "map", "2025-09-07", "--place", "39"}, {"39"}},
       // Numbers, dates, sizes and names are typed.
       {{"umbrarium", "show", "2007-08-28", "-d", ""}, {}},

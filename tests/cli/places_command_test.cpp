@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_test_support.h"
@@ -17,8 +18,8 @@ namespace {
 
 using nlohmann::json;
 
-const std::vector<std::string> kFields = {"name", "ascii_name", "division", "country",
-                                          "lat",  "lon",        "zone",     "population"};
+const std::vector<std::string> kFields = {"name", "ascii_name", "division",   "country", "lat",
+                                          "lon",  "zone",       "population", "kind",    "source"};
 
 // The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text) {
@@ -59,6 +60,8 @@ TEST(PlacesCommand, CsvHoldsEveryMatchAsTheGazetteerHasIt) {
     EXPECT_NEAR(std::stod(row[5]), cities[i].longitudeDegrees, 5e-5);
     EXPECT_EQ(row[6], cities[i].zone);
     EXPECT_EQ(std::stoll(row[7]), cities[i].population);
+    EXPECT_EQ(row[8], "city");
+    EXPECT_EQ(row[9], "GeoNames");
   }
   EXPECT_EQ((*records)[1][2], "Oregon");
 }
@@ -88,6 +91,8 @@ TEST(PlacesCommand, JsonIsAnArrayOfPlaces) {
       EXPECT_NEAR(place.at("lon").get<double>(), cities[i].longitudeDegrees, 5e-5);
       EXPECT_EQ(place.at("zone").get<std::string>(), cities[i].zone);
       EXPECT_EQ(place.at("population").get<std::int64_t>(), cities[i].population);
+      EXPECT_EQ(place.at("kind").get<std::string>(), "city");
+      EXPECT_EQ(place.at("source").get<std::string>(), "GeoNames");
     }
   }
   const ProgramRun first = runProgram({"places", "Paris", "-n", "1", "-f", "json"});
@@ -230,6 +235,154 @@ TEST(PlacesCommand, PlaceSaysOnStandardErrorWhichPlaceItTook) {
   EXPECT_EQ(runProgram({"visible", "2025", "--place", "Kiev"}).err,
             "umbrarium: taking Kyiv, UA for 'Kiev'\n");
   EXPECT_EQ(runProgram({"places", "Kiev"}).err, "");
+}
+
+// ---- The historical sites ----
+
+TEST(PlacesCommand, HistoricalSitesComeAfterTheCitiesMarkedAsSites) {
+  // Babylon, New York, then the site.
+  const ProgramRun text = runProgram({"places", "Babylon"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::vector<std::string> lines = linesOf(text.out);
+  ASSERT_EQ(lines.size(), 4u) << text.out;
+  EXPECT_EQ(lines[0], "Places named 'Babylon': 2, the historical site last");
+  EXPECT_EQ(lines[2].rfind("Babylon, New York, US ", 0), 0u) << text.out;
+  EXPECT_EQ(lines[3],
+            "Babylon, Babylonia, IQ   32.54°N    44.43°E  LMT                     site");
+  EXPECT_EQ(linesOf(runProgram({"places", "Nineveh"}).out).front(),
+            "Places named 'Nineveh': 1, a historical site");
+  EXPECT_EQ(linesOf(runProgram({"places", "Rome", "-n", "1"}).out).front(),
+            "Places named 'Rome': 9, the cities called so first, the historical site last "
+            "(1 shown)");
+
+  const ProgramRun csv = runProgram({"places", "Babylon", "-f", "csv"});
+  const auto records = readCsv(csv.out);
+  ASSERT_TRUE(records.has_value()) << csv.out;
+  ASSERT_EQ(records->size(), 3u);
+  EXPECT_EQ(records->front(), kFields);
+  EXPECT_EQ((*records)[1][8], "city");
+  EXPECT_EQ((*records)[2],
+            (std::vector<std::string>{"Babylon", "Babylon", "Babylonia", "IQ", "32.5373", "44.4250",
+                                      "", "", "site",
+                                      "https://pleiades.stoa.org/places/893951"}));
+
+  // A site without a Pleiades place gives the source of its coordinates;
+  // its zone and population are null.
+  const ProgramRun json = runProgram({"places", "Kyoto", "-f", "json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json kyoto = nlohmann::json::parse(json.out);
+  ASSERT_EQ(kyoto.size(), 2u);
+  EXPECT_EQ(kyoto[0].at("kind"), "city");
+  EXPECT_EQ(kyoto[0].at("zone"), "Asia/Tokyo");
+  const nlohmann::json& site = kyoto[1];
+  ASSERT_EQ(site.size(), kFields.size());
+  EXPECT_EQ(site.at("name"), "Kyoto");
+  EXPECT_EQ(site.at("division"), "Yamashiro");
+  EXPECT_EQ(site.at("kind"), "site");
+  EXPECT_EQ(site.at("source"), "GeoNames: Kyoto, JP");
+  EXPECT_TRUE(site.at("zone").is_null());
+  EXPECT_TRUE(site.at("population").is_null());
+
+  // "NAME, site" lists the sites alone, a country the cities alone; a site
+  // is found by another of its names and without its accents.
+  const ProgramRun sitesOnly = runProgram({"places", "Rome, site", "-f", "json"});
+  ASSERT_EQ(sitesOnly.status, 0) << sitesOnly.err;
+  EXPECT_EQ(nlohmann::json::parse(sitesOnly.out).size(), 1u);
+  const ProgramRun citiesOnly = runProgram({"places", "Rome, IT", "-f", "json"});
+  for (const nlohmann::json& place : nlohmann::json::parse(citiesOnly.out)) {
+    EXPECT_EQ(place.at("kind"), "city");
+  }
+  for (const auto& [query, name] : std::vector<std::pair<std::string, std::string>>{
+           {"Heian-kyo", "Kyoto"}, {"cordoba, historical site", "Córdoba"},
+           {"Chichen", "Chichen Itza"}, {"Pataliputra", "Pataliputra"}}) {
+    const ProgramRun found = runProgram({"places", query, "-f", "json"});
+    ASSERT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(nlohmann::json::parse(found.out).back().at("name"), name) << query;
+  }
+  const ProgramRun none = runProgram({"places", "Paris, site"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "umbrarium: no historical site named 'Paris, site'\n");
+}
+
+// A name that a site and a city both bear means the site for a year before
+// the site's own (500, or 1600 for the medieval sites) and the city from
+// then on; the run says which it took and how to ask for the other. A site's
+// clock is local mean time.
+TEST(PlacesCommand, ANameOfASiteAndACityTakesTheSiteBeforeItsYearAndTheCityFrom) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* title;  // what the heading names
+    const char* clock;  // the heading's second line
+    const char* note;
+  };
+  const char* siteClock = "Instants in local mean time (LMT, ";
+  const Case cases[] = {
+      {{"visible", "-500", "--place", "Rome"}, "Rome, Latium, IT, 41.890°N 12.491°E", siteClock,
+       "umbrarium: taking the historical site Rome, Latium, IT for a year before 500; the city "
+       "Rome, IT: say 'Rome, IT'\n"},
+      {{"visible", "-500", "--place", "Rome, IT"}, "Rome, Lazio, IT",
+       "Instants in the local time of Europe/Rome", ""},
+      {{"visible", "2025", "--place", "Rome, site"}, "Rome, Latium, IT", siteClock, ""},
+      {{"next", "--place", "Memphis", "--from", "-0400-01-01", "-n", "1"},
+       "Memphis, Egypt, EG", siteClock,
+       "umbrarium: taking the historical site Memphis, Egypt, EG for a year before 500; the city "
+       "Memphis, US: say 'Memphis, US'\n"},
+      {{"next", "--place", "Memphis", "--from", "2025-01-01", "-n", "1"},
+       "Memphis, Tennessee, US", "Instants in the local time of America/Chicago",
+       "umbrarium: taking Memphis, US for a year from 500; the historical site: say "
+       "'Memphis, site'\n"},
+      {{"visible", "1000", "--place", "Kyoto"}, "Kyoto, Yamashiro, JP", siteClock,
+       "umbrarium: taking the historical site Kyoto, Yamashiro, JP for a year before 1600; the "
+       "city Kyoto, JP: say 'Kyoto, JP'\n"},
+      {{"visible", "300", "--place", "Byzantium"}, "Constantinople, Thrace, TR", siteClock,
+       "umbrarium: taking the historical site Constantinople, Thrace, TR for a year before 1600; "
+       "the city Istanbul, TR: say 'Istanbul, TR'\n"},
+      {{"visible", "900", "--place", "Heian-kyo"}, "Kyoto, Yamashiro, JP", siteClock,
+       "umbrarium: taking the historical site Kyoto, Yamashiro, JP for 'Heian-kyo'\n"},
+      {{"visible", "2025", "--place", "Nineveh", "--tz", "local"}, "Nineveh, Assyria, IQ",
+       siteClock, ""},
+      {{"visible", "-500", "--place", "Uruk", "--tz", "utc"}, "Uruk, Babylonia, IQ",
+       "Instants in UT", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("--all");
+    if (arguments.front() == "next") arguments.pop_back();
+    SCOPED_TRACE(arguments[1] + " " + arguments[3]);
+    const ProgramRun run = runProgram(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_GE(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0].rfind(std::string("Lunar eclipses visible from ") + c.title, 0), 0u)
+        << lines[0];
+    EXPECT_EQ(lines[1].rfind(c.clock, 0), 0u) << lines[1];
+    EXPECT_EQ(run.err, c.note);
+  }
+  // The offset of a site's clock is its longitude's, 4 minutes a degree:
+  // Babylon at 44.425°E is 2 h 58 min ahead of UT.
+  const ProgramRun babylon =
+      runProgram({"visible", "-500", "--place", "Babylon", "-f", "json", "--all"});
+  ASSERT_EQ(babylon.status, 0) << babylon.err;
+  const nlohmann::json first = nlohmann::json::parse(babylon.out).front();
+  EXPECT_EQ(first.at("place").at("zone"), "LMT");
+  EXPECT_EQ(first.at("place").at("division"), "Babylonia");
+  EXPECT_NE(first.at("max").at("time").get<std::string>().find("+02:58"), std::string::npos)
+      << first.at("max");
+
+  // The map marks the site for an eclipse before its year.
+  const testing::WorkFolder folder("umbrarium-site-map", testing::WorkFolder::Current::Stay);
+  const std::string file = (folder.path() / "map.svg").string();
+  const ProgramRun map =
+      runProgram({"map", "-0500-11-08", "--place", "Alexandria", "-o", file, "--size", "640x360"});
+  ASSERT_EQ(map.status, 0) << map.err;
+  EXPECT_EQ(map.err.rfind("umbrarium: taking the historical site Alexandria, Egypt, EG", 0), 0u)
+      << map.err;
+  EXPECT_NE(readBytes(file).find(">Alexandria<"), std::string::npos);
+  const ProgramRun modern =
+      runProgram({"map", "2025-09-07", "--place", "Alexandria", "-o", file, "--size", "640x360"});
+  ASSERT_EQ(modern.status, 0) << modern.err;
+  EXPECT_EQ(modern.err.rfind("umbrarium: taking Alexandria, EG for a year from 500", 0), 0u)
+      << modern.err;
 }
 
 TEST(PlacesCommand, MessagesQuoteAtMostEightyCharactersOfAnArgument) {

@@ -152,7 +152,7 @@ TEST(InstalledLayout, RunsFromAnyFolderWithItsOwnCanon) {
   for (const char* file :
        {"bin/umbrarium", "share/umbrarium/TENEBRA.TXT", "share/man/man1/umbrarium.1.gz",
         "share/doc/umbrarium/README.md", "share/doc/umbrarium/copyright",
-        "share/doc/umbrarium/changelog.gz", kCompletionFile}) {
+        "share/doc/umbrarium/changelog.gz", "share/doc/umbrarium/sites.csv", kCompletionFile}) {
     EXPECT_TRUE(fs::is_regular_file(prefix.path() / file)) << file;
   }
   checkInstalledProgram(prefix.path(), prefix.path() / "bin/umbrarium");
@@ -225,7 +225,7 @@ TEST(DebianPackage, UnpacksToAProgramThatFindsItsCanon) {
   for (const char* path :
        {"./usr/bin/umbrarium", "./usr/share/umbrarium/TENEBRA.TXT",
         "./usr/share/man/man1/umbrarium.1.gz", "./usr/share/doc/umbrarium/copyright",
-        "./usr/share/doc/umbrarium/changelog.gz",
+        "./usr/share/doc/umbrarium/changelog.gz", "./usr/share/doc/umbrarium/sites.csv",
         "./usr/share/bash-completion/completions/umbrarium"}) {
     EXPECT_NE(contents.out.find(std::string(path) + "\n"), std::string::npos) << path << " not in\n"
                                                                               << contents.out;
