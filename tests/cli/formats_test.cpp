@@ -477,14 +477,15 @@ TEST(SubcommandOutput, CsvFieldsThatHoldCommasAreReadBackByPythonsCsvModule) {
     std::vector<std::string> arguments;
     std::string column, name;
   };
-  const std::string washington = "Washington, D.C.";
-  const std::string frei = "Villa Presidente Frei, Ñuñoa, Santiago, Chile";
+  // GeoNames' names, commas and all.
+  const std::string mianzhu = "Mianzhu, Deyang, Sichuan";
+  const std::string delCarmen = "Del Carmen, Surigao del Norte";
   const std::vector<Case> cases = {
-      {{"visible", "2025", "2026", "--place", washington, "--all"}, "place_name", washington},
-      {{"next", "--place", washington, "--from", "2025-01-01", "-n", "4"}, "place_name", washington},
-      {{"visible", "2030", "--place", frei, "--all"}, "place_name", frei},
-      {{"places", washington}, "name", washington},
-      {{"places", "Villa Presidente Frei"}, "name", frei},
+      {{"visible", "2025", "2026", "--place", mianzhu, "--all"}, "place_name", mianzhu},
+      {{"next", "--place", mianzhu, "--from", "2025-01-01", "-n", "4"}, "place_name", mianzhu},
+      {{"visible", "2030", "--place", delCarmen, "--all"}, "place_name", delCarmen},
+      {{"places", mianzhu}, "name", mianzhu},
+      {{"places", "Del Carmen, Surigao"}, "name", delCarmen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front() + " " + c.name);

@@ -2,7 +2,8 @@
 // the middle ages, each at its historical site. Each record's eclipse is in
 // the canon within a day of the recorded date (a record gives the civil date
 // of the night; the canon, the date of its maximum in TT), and the verdict
-// for the site, with the model's Delta T, holds what was seen: an eclipse
+// for the site across Delta T within 2 sigma holds what was seen (with the
+// model's Delta T alone for all but one): an eclipse
 // seen at all, seen whole, or seen with the Moon rising or setting; the
 // searches of --seen find it.
 //
@@ -22,6 +23,7 @@
 //   eclipsed on 22 May 1453.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -157,11 +159,24 @@ TEST(HistoricalRecords, EachRecordsEclipseIsInTheCanonAndItsVerdictHoldsWhatWasS
     EXPECT_EQ(eclipse->at("place").at("name"), record.site);
     EXPECT_EQ(eclipse->at("place").at("zone"), "LMT");
     const std::string verdict = eclipse->at("verdict");
+    // The verdicts across Delta T within 2 sigma hold what was seen.
+    std::vector<std::string> verdicts;
+    for (const json& each : eclipse->at("verdicts")) verdicts.push_back(each.get<std::string>());
+    const auto holds = [&](const std::string& name) {
+      return std::find(verdicts.begin(), verdicts.end(), name) != verdicts.end();
+    };
+    if (record.seen == Seen::Whole) {
+      EXPECT_TRUE(holds("whole")) << *eclipse;
+    } else if (record.seen == Seen::Some) {
+      EXPECT_TRUE(holds("whole") || holds("part")) << *eclipse;
+    } else {
+      EXPECT_TRUE(holds("part")) << *eclipse;
+    }
     if (record.withinDeltaTUncertainty) {
-      // Just below the horizon at its first contact with the umbra: a few
-      // minutes of Delta T, a degree or two, decide what was seen.
-      const double altitude = eclipse->at("u1").at("altitude");
-      EXPECT_LT(std::fabs(altitude), 3.0) << *eclipse;
+      // Just below the horizon at its first contact with the umbra with the
+      // model's Delta T: a few minutes of it, well within 2 sigma, decide.
+      EXPECT_EQ(verdict, "none") << *eclipse;
+      EXPECT_LT(std::fabs(eclipse->at("u1").at("altitude").get<double>()), 3.0) << *eclipse;
       continue;
     }
     EXPECT_NE(verdict, "none") << *eclipse;
