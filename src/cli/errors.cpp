@@ -5,7 +5,11 @@
 namespace umbrarium::cli {
 
 std::string quotedArgument(std::string_view argument) {
-  return "'" + places::printableText(argument, kMostQuotedCharacters) + "'";
+  // Appended piece by piece: "'" + text + "'" trips g++ 12's -Wrestrict at -O3.
+  std::string quoted = "'";
+  quoted += places::printableText(argument, kMostQuotedCharacters);
+  quoted += '\'';
+  return quoted;
 }
 
 }  // namespace umbrarium::cli
