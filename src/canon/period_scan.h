@@ -11,15 +11,17 @@
 namespace umbrarium::canon {
 
 // Reads the canon file from its first line and hands every line of the
-// years firstYear to lastYear (both inclusive) to `list`, unparsed; lines
+// years firstYear to lastYear (both inclusive) to `list`, unparsed (the
+// line's storage is used again for the next); lines
 // are judged by their year and kind, and the scan ends at the first line
 // after lastYear. With umbralOnly, kinds 3 and 4 are skipped. A `list` that
 // returns bool ends the scan by returning false.
 template <typename ListLine>
 void scanPeriodLines(CanonFile& canonFile, double firstYear, double lastYear, bool umbralOnly,
                      ListLine&& list) {
+  std::string line;  // one buffer for every line
   while (!canonFile.atEnd()) {
-    std::string line = canonFile.readLine();
+    canonFile.readLine(line);
     if (line.empty()) {
       continue;  // a stray empty line (at the end of the file) holds no eclipse
     }
@@ -33,10 +35,10 @@ void scanPeriodLines(CanonFile& canonFile, double firstYear, double lastYear, bo
     if (umbralOnly && !isUmbral(canonLineKind(line))) {
       continue;
     }
-    if constexpr (std::is_same_v<std::invoke_result_t<ListLine, std::string&&>, bool>) {
-      if (!list(std::move(line))) break;
+    if constexpr (std::is_same_v<std::invoke_result_t<ListLine, const std::string&>, bool>) {
+      if (!list(std::as_const(line))) break;
     } else {
-      list(std::move(line));
+      list(std::as_const(line));
     }
   }
 }

@@ -17,35 +17,25 @@ namespace umbrarium::cli {
 
 namespace {
 
-// Records a batch: enough to be worth a thread, few enough to keep memory small.
+// Lines a batch: enough to be worth a thread, few enough to keep memory small.
 constexpr std::size_t kBatchSize = 128;
 
 std::size_t workerCount() {
   return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
 }
 
-struct Reported {
-  sky::EclipseReport report;
-  std::string text;
-};
-
-// The reports of the eclipses that `wanted` keeps of a batch of canon
-// lines, and their texts.
-std::vector<Reported> batchReports(const std::vector<std::string>& lines,
-                                   const std::function<bool(const canon::EclipseRecord&)>& wanted,
-                                   const std::optional<sky::Observer>& observer,
-                                   const ReportRenderer& render) {
-  std::vector<Reported> reports;
-  reports.reserve(lines.size());
-  for (const std::string& line : lines) {
-    const canon::EclipseRecord record = canon::parseEclipseRecord(line);
+// Hands `each` the report of every eclipse of `lines` (canon lines, each
+// ended by a line feed) that `wanted` keeps.
+template <typename EachReport>
+void forEachReportOfLines(std::string_view lines, const RecordFilter& wanted,
+                          const std::optional<sky::Observer>& observer, EachReport&& each) {
+  while (!lines.empty()) {
+    const std::size_t end = std::min(lines.find('\n'), lines.size());
+    const canon::EclipseRecord record = canon::parseEclipseRecord(lines.substr(0, end));
+    lines.remove_prefix(std::min(end + 1, lines.size()));
     if (!wanted(record)) continue;
-    Reported& reported = reports.emplace_back();
-    reported.report = sky::eclipseReport(record, canon::deltaTSeconds(record.year, record.month),
-                                         observer);
-    if (render) reported.text = render(reported.report);
+    each(sky::eclipseReport(record, canon::deltaTSeconds(record.year, record.month), observer));
   }
-  return reports;
 }
 
 // Threads that run the jobs given them, in the order given, until the pool
@@ -102,55 +92,93 @@ class WorkerPool {
   std::vector<std::thread> threads_;
 };
 
-}  // namespace
-
-void forEachReportOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query,
-                           const std::function<bool(const canon::EclipseRecord&)>& wanted,
-                           const ReportRenderer& render,
-                           const std::function<bool(sky::EclipseReport&&, std::string&&)>& take) {
+// Scans the canon over the period and computes `compute` of its lines in
+// batches, on the worker threads while this one reads on, and hands `take`
+// the results in the canon's order until it returns false. With oneThread,
+// a line at a time on this thread.
+template <typename Result>
+void inBatches(canon::CanonFile& canonFile, const PeriodQuery& query,
+               const std::function<Result(std::string_view lines)>& compute,
+               const std::function<bool(Result&&)>& take) {
+  std::string batch;
+  bool going = true;
   if (query.oneThread) {
-    bool going = true;
     canon::scanPeriodLines(canonFile, query.firstYear, query.lastYear, query.umbralOnly,
-                           [&](std::string&& line) {
-                             for (Reported& reported :
-                                  batchReports({std::move(line)}, wanted, query.observer, render)) {
-                               going = take(std::move(reported.report), std::move(reported.text));
-                             }
-                             return going;
+                           [&](const std::string& line) {
+                             batch.assign(line).push_back('\n');
+                             return going = take(compute(batch));
                            });
     return;
   }
-  // While this thread reads the canon, the batches of lines it has read are
-  // parsed and computed on other threads, as many at once as there are
-  // cores; their reports are handed over in the canon's order.
-  WorkerPool workers(workerCount());
-  std::deque<std::future<std::vector<Reported>>> computing;
-  std::vector<std::string> batch;
-  batch.reserve(kBatchSize);
-  bool going = true;
+  const std::size_t workers = workerCount();
+  WorkerPool pool(workers);
+  std::deque<std::future<Result>> computing;
+  std::size_t batchLines = 0;
   const auto handOverFirst = [&] {
-    for (Reported& reported : computing.front().get()) {
-      if (going) going = take(std::move(reported.report), std::move(reported.text));
-    }
+    going = take(computing.front().get());
     computing.pop_front();
   };
   const auto startBatch = [&] {
-    computing.push_back(workers.run<std::vector<Reported>>(
-        [lines = std::move(batch), &wanted, &query, &render] {
-          return batchReports(lines, wanted, query.observer, render);
-        }));
+    computing.push_back(
+        pool.run<Result>([lines = std::move(batch), &compute] { return compute(lines); }));
     batch = {};
-    batch.reserve(kBatchSize);
-    while (going && computing.size() > workerCount()) handOverFirst();
+    batchLines = 0;
+    while (going && computing.size() > workers) handOverFirst();
   };
   canon::scanPeriodLines(canonFile, query.firstYear, query.lastYear, query.umbralOnly,
-                         [&](std::string&& line) {
-                           batch.push_back(std::move(line));
-                           if (batch.size() == kBatchSize) startBatch();
+                         [&](const std::string& line) {
+                           if (batch.empty()) batch.reserve(kBatchSize * (line.size() + 1));
+                           batch.append(line).push_back('\n');
+                           if (++batchLines == kBatchSize) startBatch();
                            return going;
                          });
-  if (going && !batch.empty()) startBatch();
+  if (going && batchLines > 0) startBatch();
   while (going && !computing.empty()) handOverFirst();
+}
+
+// The text of a batch's reports, and how many there are.
+struct BatchText {
+  std::string text;
+  std::size_t count = 0;
+};
+
+}  // namespace
+
+void forEachReportOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query,
+                           const RecordFilter& wanted,
+                           const std::function<bool(sky::EclipseReport&&)>& take) {
+  inBatches<std::vector<sky::EclipseReport>>(
+      canonFile, query,
+      [&](std::string_view lines) {
+        std::vector<sky::EclipseReport> reports;
+        forEachReportOfLines(lines, wanted, query.observer,
+                             [&](sky::EclipseReport&& report) { reports.push_back(std::move(report)); });
+        return reports;
+      },
+      [&](std::vector<sky::EclipseReport>&& reports) {
+        for (sky::EclipseReport& report : reports) {
+          if (!take(std::move(report))) return false;
+        }
+        return true;
+      });
+}
+
+void forEachTextOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query,
+                         const RecordFilter& wanted, const ReportRenderer& render,
+                         const std::function<void(std::string_view text, std::size_t count)>& take) {
+  inBatches<BatchText>(
+      canonFile, query,
+      [&](std::string_view lines) {
+        BatchText batch;
+        forEachReportOfLines(lines, wanted, query.observer, [&](sky::EclipseReport&& report) {
+          batch.count += render(report, batch.text);
+        });
+        return batch;
+      },
+      [&](BatchText&& batch) {
+        take(batch.text, batch.count);
+        return true;
+      });
 }
 
 }  // namespace umbrarium::cli

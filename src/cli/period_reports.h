@@ -1,12 +1,14 @@
 // The reports of the eclipses of a period, computed on every processor core
-// in batches and handed over one by one in the canon's order, so that a
-// period as long as the whole canon is neither held whole in memory nor
-// computed on one core alone.
+// in batches and handed over in the canon's order, so that a period as long
+// as the whole canon is neither held whole in memory nor computed on one
+// core alone.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "canon/canon_file.h"
 #include "canon/record.h"
@@ -21,15 +23,23 @@ struct PeriodQuery {
   bool oneThread = false;  // computed on the calling thread alone, one by one
 };
 
+using RecordFilter = std::function<bool(const canon::EclipseRecord&)>;
+
 // Scans the open canon over the period (canon::scanPeriodLines) and hands
 // `take` the report, with the model's Delta T, of each eclipse that `wanted`
-// keeps, in the canon's order, with the text `render` made of it on the
-// thread that computed it (empty without `render`). `wanted` and `render`
-// run on other threads. `take` returns false to stop the scan.
-using ReportRenderer = std::function<std::string(const sky::EclipseReport&)>;
+// keeps, in the canon's order. `wanted` runs on other threads. `take`
+// returns false to stop the scan.
 void forEachReportOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query,
-                           const std::function<bool(const canon::EclipseRecord&)>& wanted,
-                           const ReportRenderer& render,
-                           const std::function<bool(sky::EclipseReport&&, std::string&&)>& take);
+                           const RecordFilter& wanted,
+                           const std::function<bool(sky::EclipseReport&&)>& take);
+
+// The same for reports that are wanted only as text: `render` appends the
+// text of a report to a batch's text and says whether it kept the report,
+// on the thread that computed it; `take` gets each batch's text, in the
+// canon's order, with the number of reports in it.
+using ReportRenderer = std::function<bool(const sky::EclipseReport&, std::string& text)>;
+void forEachTextOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query,
+                         const RecordFilter& wanted, const ReportRenderer& render,
+                         const std::function<void(std::string_view text, std::size_t count)>& take);
 
 }  // namespace umbrarium::cli

@@ -329,15 +329,21 @@ void writeReportsOfPeriod(const CanonSource& source, const PeriodQuery& query,
                           ReportWriter& writer) {
   canon::CanonFile canonFile;
   openCanon(canonFile, source, query.firstYear);
-  forEachReportOfPeriod(
-      canonFile, query, wanted,
-      [&](const EclipseReport& report) {
-        return shown(report) ? writer.rendered(report) : std::string();
-      },
-      [&](EclipseReport&& report, std::string&& text) {
-        if (shown(report)) writer.add(report, text);
-        return true;
-      });
+  if (!writer.streams()) {
+    forEachReportOfPeriod(canonFile, query, wanted, [&](EclipseReport&& report) {
+      if (shown(report)) writer.add(report);
+      return true;
+    });
+  } else {
+    forEachTextOfPeriod(
+        canonFile, query, wanted,
+        [&](const EclipseReport& report, std::string& text) {
+          if (!shown(report)) return false;
+          writer.appendRendered(report, text);
+          return true;
+        },
+        [&](std::string_view text, std::size_t count) { writer.addRendered(text, count); });
+  }
   writer.finish();
 }
 
@@ -452,7 +458,7 @@ void runNext(const SubcommandArguments& arguments, const CanonSource& source,
       canonFile,
       {static_cast<double>(from.year - 1), canon::kLastCanonYear, arguments.umbralOnly,
        place.observer, source.oneThread},
-      recordsArgument(arguments), nullptr, [&](EclipseReport&& report, std::string&&) {
+      recordsArgument(arguments), [&](EclipseReport&& report) {
         const sky::EclipseInstant* maximum = report.instant(sky::InstantName::Max);
         const double maximumUniversal =
             maximum == nullptr ? -INFINITY : maximum->time.julianDay(sky::TimeScale::Universal);
@@ -483,8 +489,7 @@ void runSaros(const SubcommandArguments& arguments, const CanonSource& source,
       [&](const canon::EclipseRecord& record) {
         return record.saros == static_cast<double>(*series) && kept(record);
       },
-      nullptr,
-      [&](EclipseReport&& report, std::string&&) {
+      [&](EclipseReport&& report) {
         reports.push_back(std::move(report));
         return true;
       });

@@ -725,11 +725,11 @@ ReportWriter::ReportWriter(ReportKind kind, Format format, const ReportHeading& 
   if (format == Format::Text && !whole_) text_ += tableHeading(kind, heading);
 }
 
-std::string ReportWriter::rendered(const EclipseReport& report) const {
-  std::string text;
-  if (whole_) return text;
+void ReportWriter::appendRendered(const EclipseReport& report, std::string& text) const {
+  if (whole_) return;
   switch (format_) {
     case Format::Json:
+      text += ",\n";
       appendJsonLine(text, report, kind_, heading_);
       break;
     case Format::Csv:
@@ -740,22 +740,35 @@ std::string ReportWriter::rendered(const EclipseReport& report) const {
       appendTableLines(text, report, kind_, heading_);
       break;
   }
-  return text;
 }
 
 void ReportWriter::add(const EclipseReport& report) {
-  add(report, rendered(report));
-}
-
-void ReportWriter::add(const EclipseReport& report, std::string_view rendered) {
-  ++count_;
   if (whole_) {
+    ++count_;
     kept_.push_back(report);
     return;
   }
-  // JSON: an array with one eclipse a line, valid JSON that line tools can read too.
-  if (format_ == Format::Json) text_ += count_ == 1 ? "[\n" : ",\n";
-  text_ += rendered;
+  std::string text;
+  appendRendered(report, text);
+  addRendered(text, 1);
+}
+
+void ReportWriter::addRendered(std::string_view texts, std::size_t count) {
+  if (count == 0) return;
+  // JSON: an array with one eclipse a line, valid JSON that line tools can
+  // read too. Each line came after its comma: the first opens the array.
+  if (format_ == Format::Json && count_ == 0) {
+    text_ += "[\n";
+    texts.remove_prefix(2);
+  }
+  count_ += count;
+  if (texts.size() >= kFlushBytes) {
+    // A long run goes out as it is, after what was waiting.
+    flush();
+    out_.write(texts.data(), static_cast<std::streamsize>(texts.size()));
+    return;
+  }
+  text_ += texts;
   if (text_.size() >= kFlushBytes) flush();
 }
 

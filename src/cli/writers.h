@@ -51,13 +51,20 @@ struct ReportHeading {
 class ReportWriter {
  public:
   ReportWriter(ReportKind kind, Format format, const ReportHeading& heading, std::ostream& out);
-  // The text of one report as add() writes it: a line of JSON or CSV, the
-  // lines of a table; empty for the formats written whole. It reads only
-  // the writer's settings, so reports may be rendered on other threads.
-  std::string rendered(const EclipseReport& report) const;
+  // True when the reports go out as they come (every format but the
+  // calendar file's and `show`'s one eclipse): they may then be rendered
+  // ahead, by appendRendered, and added as text.
+  bool streams() const { return !whole_; }
+  // Appends the text of one report as the writer adds it: a line of JSON
+  // (after the comma that parts it from the one before) or of CSV, the
+  // lines of a table. It reads only the writer's settings, so reports may
+  // be rendered on other threads, and the texts of reports one after the
+  // other may be appended to one string.
+  void appendRendered(const EclipseReport& report, std::string& text) const;
   void add(const EclipseReport& report);
-  // Adds a report whose text `rendered` gave.
-  void add(const EclipseReport& report, std::string_view rendered);
+  // Adds `count` reports whose texts appendRendered gave, one after the
+  // other in `texts`.
+  void addRendered(std::string_view texts, std::size_t count);
   void finish();
 
  private:
