@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <nlohmann/detail/conversions/to_chars.hpp>
 
+#include "numbers/decimal_digits.h"
+
 namespace umbrarium::cli {
 
 namespace {
@@ -18,34 +20,23 @@ constexpr double kScales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
 // trailing zeros, ".0" after a whole number, "0." before a fraction.
 std::string_view decimalText(std::int64_t n, int decimals, JsonNumberBuffer& buffer) {
   char digits[24];
-  int count = 0;
+  char* const end = digits + sizeof digits;
   const bool negative = n < 0;
-  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  // Trailing zeros of the fraction go.
-  int fraction = decimals;
-  int first = 0;
-  while (fraction > 0 && first < count && digits[first] == '0') {
-    ++first;
-    --fraction;
-  }
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  // At least one digit before the point.
+  const char* first = numbers::decimalDigitsBefore(end, magnitude, decimals + 1);
+  const char* point = end - decimals;
+  const char* last = end;  // trailing zeros of the fraction go
+  while (last > point && last[-1] == '0') --last;
   char* out = buffer.data();
   if (negative) *out++ = '-';
-  const int whole = count - decimals;  // digits before the point; 0 or less: "0."
-  if (whole <= 0) {
-    *out++ = '0';
-  } else {
-    for (int i = count - 1; i >= count - whole; --i) *out++ = digits[i];
-  }
+  out = std::copy(first, point, out);
   *out++ = '.';
-  if (fraction == 0) {
+  if (last == point) {
     *out++ = '0';
   } else {
-    for (int i = 0; i < -whole; ++i) *out++ = '0';
-    for (int i = std::min(count, decimals) - 1; i >= first; --i) *out++ = digits[i];
+    out = std::copy(point, last, out);
   }
   return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
 }
@@ -53,21 +44,18 @@ std::string_view decimalText(std::int64_t n, int decimals, JsonNumberBuffer& buf
 // The decimal n / 10^decimals with all its decimals: "-12.30", "0.005", "7".
 std::string_view fixedDecimalText(std::int64_t n, int decimals, NumberBuffer& buffer) {
   char digits[24];
-  int count = 0;
+  char* const end = digits + sizeof digits;
   const bool negative = n < 0;
-  std::uint64_t magnitude =
+  const std::uint64_t magnitude =
       negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  while (count <= decimals) digits[count++] = '0';  // at least one digit before the point
+  const char* first = numbers::decimalDigitsBefore(end, magnitude, decimals + 1);
+  const char* point = end - decimals;
   char* out = buffer.data();
   if (negative) *out++ = '-';
-  for (int i = count - 1; i >= decimals; --i) *out++ = digits[i];
+  out = std::copy(first, point, out);
   if (decimals > 0) {
     *out++ = '.';
-    for (int i = decimals - 1; i >= 0; --i) *out++ = digits[i];
+    out = std::copy(point, static_cast<const char*>(end), out);
   }
   return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
 }
@@ -92,7 +80,8 @@ std::string_view fixedText(double value, int decimals, NumberBuffer& buffer) {
 std::string_view jsonNumberText(double value, int decimals, JsonNumberBuffer& buffer) {
   decimals = std::clamp(decimals, 0, 6);
   const double scale = kScales[decimals];
-  const double rounded = std::round(value * scale) / scale + 0.0;
+  const double scaled = std::round(value * scale);
+  const double rounded = scaled / scale + 0.0;
   if (!std::isfinite(rounded)) return "null";
   if (rounded == 0) return "0.0";
   // The decimal n / 10^decimals is the number meant; `rounded` is the double
@@ -100,7 +89,6 @@ std::string_view jsonNumberText(double value, int decimals, JsonNumberBuffer& bu
   // double's rounding interval, unless it lies at the interval's very edge
   // (Grisu2 narrows the interval a little) or has more digits than fixed
   // notation shows: those few are left to the library itself.
-  const double scaled = std::round(value * scale);
   const double magnitude = std::fabs(rounded);
   if (magnitude >= 1e-3 && std::fabs(scaled) < 1e15) {
     // The steps to the doubles either side (a positive normal number's

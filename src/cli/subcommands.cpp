@@ -8,6 +8,7 @@
 #include <date/tz.h>
 #include <nlohmann/json.hpp>
 #include <functional>
+#include <future>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -243,6 +244,26 @@ void openCanon(canon::CanonFile& canonFile, const CanonSource& source,
   canonFile.open(source.path);
 }
 
+// The check of the canon file (canon_check.h) on a thread of its own, for
+// an answer that goes out as it is computed: it is begun before the answer's
+// work and waited for before the first of it goes out. A canon held in
+// memory was checked when it was read.
+class CanonCheckAside {
+ public:
+  explicit CanonCheckAside(const CanonSource& source) {
+    if (source.text == nullptr) {
+      checked_ = std::async(std::launch::async, [path = source.path] { canon::checkCanonFile(path); });
+    }
+  }
+  // Throws the check's error, the first time, when the canon is at fault.
+  void wait() {
+    if (checked_.valid()) checked_.get();
+  }
+
+ private:
+  std::future<void> checked_;
+};
+
 // The kinds that --kind keeps, by their names ("total,partial"): every
 // kind when empty.
 std::function<bool(const canon::EclipseRecord&)> kindsArgument(const std::string& text) {
@@ -322,28 +343,43 @@ double proposedDeltaT(const canon::EclipseRecord& record) {
 
 // Writes the reports of the eclipses of a period that `wanted` keeps, with
 // the model's Delta T as the period lists have it, as they are computed;
-// those that `shown` refuses are left out.
-void writeReportsOfPeriod(const CanonSource& source, const PeriodQuery& query,
+// those that `shown` refuses are left out. Nothing goes out before `check`
+// has passed, and a canon at fault is the error told.
+void writeReportsOfPeriod(const CanonSource& source, CanonCheckAside& check,
+                          const PeriodQuery& query,
                           const std::function<bool(const canon::EclipseRecord&)>& wanted,
                           const std::function<bool(const EclipseReport&)>& shown,
                           ReportWriter& writer) {
   canon::CanonFile canonFile;
-  openCanon(canonFile, source, query.firstYear);
-  if (!writer.streams()) {
-    forEachReportOfPeriod(canonFile, query, wanted, [&](EclipseReport&& report) {
-      if (shown(report)) writer.add(report);
-      return true;
-    });
+  if (source.text != nullptr) {
+    canonFile.open(source.text->linesFrom(query.firstYear), source.path);
   } else {
-    forEachTextOfPeriod(
-        canonFile, query, wanted,
-        [&](const EclipseReport& report, std::string& text) {
-          if (!shown(report)) return false;
-          writer.appendRendered(report, text);
-          return true;
-        },
-        [&](std::string_view text, std::size_t count) { writer.addRendered(text, count); });
+    canonFile.open(source.path);
   }
+  try {
+    if (!writer.streams()) {
+      forEachReportOfPeriod(canonFile, query, wanted, [&](EclipseReport&& report) {
+        if (shown(report)) writer.add(report);
+        return true;
+      });
+    } else {
+      forEachTextOfPeriod(
+          canonFile, query, wanted,
+          [&](const EclipseReport& report, std::string& text) {
+            if (!shown(report)) return false;
+            writer.appendRendered(report, text);
+            return true;
+          },
+          [&](std::string_view text, std::size_t count) {
+            check.wait();
+            writer.addRendered(text, count);
+          });
+    }
+  } catch (...) {
+    check.wait();
+    throw;
+  }
+  check.wait();
   writer.finish();
 }
 
@@ -371,12 +407,14 @@ ReportHeading headingWithClock(const SubcommandArguments& arguments, std::string
 
 void runList(const SubcommandArguments& arguments, const CanonSource& source,
              std::ostream& out) {
+  CanonCheckAside check(source);
   const Period period = periodArguments(arguments);
   seenArgument(arguments, false);
   const Format format = formatArgument(arguments.format);
   const ReportHeading heading = headingWithClock(arguments);
   ReportWriter writer(ReportKind::List, format, heading, out);
-  writeReportsOfPeriod(source, {static_cast<double>(period.first), static_cast<double>(period.last),
+  writeReportsOfPeriod(source, check,
+                       {static_cast<double>(period.first), static_cast<double>(period.last),
                         arguments.umbralOnly, std::nullopt, source.oneThread},
                        recordsArgument(arguments), everyReport, writer);
 }
@@ -395,6 +433,7 @@ ReportHeading placeHeading(const SubcommandArguments& arguments, const PlaceArgu
 
 void runVisible(const SubcommandArguments& arguments, const CanonSource& source,
                 std::ostream& out) {
+  CanonCheckAside check(source);
   const Period period = periodArguments(arguments);
   const PlaceArgument place = placeArgument(arguments, period.first);
   const Format format = formatArgument(arguments.format, true);
@@ -402,7 +441,7 @@ void runVisible(const SubcommandArguments& arguments, const CanonSource& source,
   const ReportHeading heading = placeHeading(arguments, place);
   ReportWriter writer(ReportKind::Visible, format, heading, out);
   writeReportsOfPeriod(
-      source, {static_cast<double>(period.first), static_cast<double>(period.last),
+      source, check, {static_cast<double>(period.first), static_cast<double>(period.last),
                   arguments.umbralOnly, place.observer, source.oneThread},
       recordsArgument(arguments),
       [&](const EclipseReport& report) { return seenAsAsked(report, sighting, arguments.all); },

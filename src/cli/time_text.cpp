@@ -1,10 +1,13 @@
 #include "cli/time_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
 #include "canon/calendar.h"
+#include "numbers/decimal_digits.h"
 
 namespace umbrarium::cli {
 
@@ -18,14 +21,10 @@ bool isDigit(char c) {
 // at `out`; returns the end.
 char* writeDigits(char* out, long value, int width) {
   char digits[24];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0 && count < 24);
-  while (count < width && count < 24) digits[count++] = '0';
-  while (count > 0) *out++ = digits[--count];
-  return out;
+  char* const end = digits + sizeof digits;
+  const char* first =
+      numbers::decimalDigitsBefore(end, static_cast<std::uint64_t>(value), std::min(width, 20));
+  return std::copy(first, static_cast<const char*>(end), out);
 }
 
 // The same, on the end of `text`.

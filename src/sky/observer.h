@@ -16,21 +16,23 @@ struct ObserverTerms {
 // An observer at sea level seen from the Earth's centre: rho sin phi' and
 // rho cos phi', in equatorial radii, with u the reduced latitude.
 struct GeocentricPlace {
-  double reducedLatitude = 0;  // u, radians
+  double tanReducedLatitude = 0;  // tan u
   double rhoSinPhi = 0;
   double rhoCosPhi = 0;
 };
 
 // The geocentric place of an observer at sea level.
-//   Given: the geographic latitude in radians.
+//   Given: tan phi, the tangent of the geographic latitude (the latitude
+//   itself is not needed, so that an iteration on it needs no arc tangent).
 //   Method: tan u = (b/a) tan phi, b/a = 0.99664719; rho sin phi' = (b/a)
-//   sin u, rho cos phi' = cos u (Meeus, Astronomical Algorithms, ch. 11).
-GeocentricPlace geocentricPlace(double latitudeRadians);
+//   sin u, rho cos phi' = cos u (Meeus, Astronomical Algorithms, ch. 11),
+//   with cos u = 1 / sqrt(1 + tan^2 u) and sin u = tan u cos u.
+GeocentricPlace geocentricPlaceOfTangent(double tanLatitude);
 
 // Observer terms from a geographic latitude.
 //   Given: latitude in degrees (positive north). Returns: ObserverTerms, with
 //   rho sin phi' and rho cos phi' in equatorial radii, for height 0
-//   (geocentricPlace).
+//   (geocentricPlaceOfTangent).
 ObserverTerms observerTerms(double latitudeDegrees);
 
 }  // namespace umbrarium::sky

@@ -143,11 +143,13 @@ GeoPoint subLunarPoint(const MoonAtInstant& moon) {
                  degreesOf(moon.declination)};
   const double sinDeclination = std::sin(moon.declination);
   const double cosDeclination = std::cos(moon.declination);
+  // Each pass needs only the tangent of the latitude the pass before found.
+  double tanLatitude = std::tan(moon.declination);
   for (int pass = 0; pass < 8; ++pass) {
-    const GeocentricPlace place = geocentricPlace(radiansOf(point.latitude));
-    const double declination = std::atan((sinDeclination - place.rhoSinPhi * moon.sinParallax) /
-                                         (cosDeclination - place.rhoCosPhi * moon.sinParallax));
-    const double latitude = degreesOf(declination);
+    const GeocentricPlace place = geocentricPlaceOfTangent(tanLatitude);
+    tanLatitude = (sinDeclination - place.rhoSinPhi * moon.sinParallax) /
+                  (cosDeclination - place.rhoCosPhi * moon.sinParallax);
+    const double latitude = degreesOf(std::atan(tanLatitude));
     const bool settled = std::fabs(latitude - point.latitude) < 1e-9;
     point.latitude = latitude;
     if (settled) break;
