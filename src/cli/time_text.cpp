@@ -20,6 +20,14 @@ bool isDigit(char c) {
 // `value` (0 or more) in at least `width` digits, zeros in front, written
 // at `out`; returns the end.
 char* writeDigits(char* out, long value, int width) {
+  // The fields of a date and a time of day, at once.
+  if (width == 2 && value >= 0 && value < 100) {
+    return numbers::twoDigitsAt(out, static_cast<unsigned>(value));
+  }
+  if (width == 4 && value >= 0 && value < 10000) {
+    out = numbers::twoDigitsAt(out, static_cast<unsigned>(value / 100));
+    return numbers::twoDigitsAt(out, static_cast<unsigned>(value % 100));
+  }
   char digits[24];
   char* const end = digits + sizeof digits;
   const char* first =

@@ -83,6 +83,13 @@ class CompactJson : public rapidjson::Writer<rapidjson::StringBuffer> {
     std::memcpy(os_->Push(text.size()), text.data(), text.size());
     EndValue(true);
   }
+  // A value written as it is, piece by piece: begun with its type, then
+  // its pieces, then ended.
+  void beginVerbatim(rapidjson::Type type) { Prefix(type); }
+  void piece(std::string_view text) {
+    std::memcpy(os_->Push(text.size()), text.data(), text.size());
+  }
+  void endVerbatim() { EndValue(true); }
   void quoted(std::string_view text) {
     Prefix(rapidjson::kStringType);
     char* out = os_->Push(text.size() + 2);
@@ -143,6 +150,30 @@ void number(Json& json, double value, int decimals) {
 template <typename Json>
 void instantJson(Json& json, const Clockface& face, const EclipseInstant& instant,
                  ReportKind kind) {
+  if constexpr (std::is_same_v<Json, CompactJson>) {
+    // The same object in one piece: seven of them a line.
+    IsoBuffer time;
+    JsonNumberBuffer number;
+    json.beginVerbatim(rapidjson::kObjectType);
+    json.piece("{\"time\":\"");
+    json.piece(face.iso(instant.time, time));
+    json.piece("\",\"jd\":");
+    json.piece(jsonNumberText(face.julianDay(instant.time), kJulianDayDecimals, number));
+    json.piece(",\"position_angle\":");
+    json.piece(jsonNumberText(instant.positionAngle, kAngleDecimals, number));
+    if (kind == ReportKind::Visible && instant.moon) {
+      json.piece(",\"altitude\":");
+      json.piece(jsonNumberText(instant.moon->altitude, kAngleDecimals, number));
+      json.piece(",\"azimuth\":");
+      json.piece(jsonNumberText(instant.moon->azimuth, kAngleDecimals, number));
+      json.piece(",\"compass\":\"");
+      json.piece(sky::compassPointName(instant.moon->azimuth));
+      json.piece("\"");
+    }
+    json.piece("}");
+    json.endVerbatim();
+    return;
+  }
   json.StartObject();
   key(json, "time");
   IsoBuffer time;
