@@ -98,7 +98,7 @@ void observe(EclipseReport& report, const canon::EclipseRecord& record,
   std::size_t judgedCount = 0, judgedAbove = 0;
   for (std::size_t i = 0; i < report.instants.size(); ++i) {
     EclipseInstant& instant = report.instants[i];
-    moons.push_back(moonAtInstant(record, report.deltaTSeconds(), instant.time.hoursTT));
+    moons.push_back(moonAtInstant(record, report.timeBase, instant.time.hoursTT));
     instant.moon = topocentricPlace(moons.back(), longitudeWest, terms);
     if (judged[i]) {
       ++judgedCount;
@@ -171,7 +171,7 @@ EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSec
   report.maximumEstimate.positionAngle = positionAngleDegrees(found.maxPass.x, found.maxPass.y);
 
   const double tMax = found.tMax;
-  report.subLunar = subLunarPoint(moonAtInstant(record, deltaTSeconds, tMax));
+  report.subLunar = subLunarPoint(moonAtInstant(record, report.timeBase, tMax));
   report.penumbraRadius = canon::penumbraRadiusAt(record, tMax);
   report.umbraRadius = canon::umbraRadiusAt(record, tMax);
   report.moonRadius = canon::moonRadiusAt(record, tMax);

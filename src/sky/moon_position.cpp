@@ -37,9 +37,13 @@ TopocentricEquatorial topocentricEquatorial(const MoonAtInstant& moon, double lo
 }  // namespace
 
 MoonAtInstant moonAtInstant(const canon::EclipseRecord& record, double deltaTSeconds, double t) {
+  return moonAtInstant(record, canon::timeBase(record, deltaTSeconds), t);
+}
+
+MoonAtInstant moonAtInstant(const canon::EclipseRecord& record, const canon::TimeBase& base,
+                            double t) {
   // Julian Day of the instant in Universal Time, and Julian centuries from J2000.
-  const double jd = canon::eclipseTime(canon::timeBase(record, deltaTSeconds), t)
-                        .julianDayUniversalOfHours();
+  const double jd = canon::eclipseTime(base, t).julianDayUniversalOfHours();
   const double centuries = (jd - 2451545.0) / 36525.0;
   const double t2 = centuries * centuries;
   const double t3 = t2 * centuries;

@@ -2,6 +2,7 @@
 // eclipse, from the Moon's elements in the canon record.
 #pragma once
 
+#include "canon/eclipse_time.h"
 #include "canon/record.h"
 #include "sky/observer.h"
 
@@ -25,6 +26,9 @@ struct MoonAtInstant {
 //   form of Meeus (Astronomical Algorithms, eq. 12.4) and the equation of the
 //   equinoxes from the main term of the nutation (Meeus ch. 22).
 MoonAtInstant moonAtInstant(const canon::EclipseRecord& record, double deltaTSeconds, double t);
+// The same with the record's time base (canon::timeBase) worked out once.
+MoonAtInstant moonAtInstant(const canon::EclipseRecord& record, const canon::TimeBase& base,
+                            double t);
 
 // The Moon's centre in the sky of a place: geometric (no refraction, no dip).
 struct HorizontalPlace {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "canon/calendar.h"
+#include "canon/eclipse_time.h"
 #include "sky/angles.h"
 
 namespace umbrarium::sky {
@@ -22,16 +23,16 @@ double altitudeDegrees(double localSiderealDegrees, double rightAscensionDegrees
   return degreesOf(std::asin(std::fmax(-1.0, std::fmin(1.0, sinAltitude))));
 }
 
-double heightAt(const canon::EclipseRecord& record, double deltaTSeconds, double t,
+double heightAt(const canon::EclipseRecord& record, const canon::TimeBase& base, double t,
                 double longitudeWest, const ObserverTerms& terms) {
-  return moonHeightOverHorizonDegrees(moonAtInstant(record, deltaTSeconds, t), longitudeWest,
+  return moonHeightOverHorizonDegrees(moonAtInstant(record, base, t), longitudeWest,
                                       terms);
 }
 
 // The instant, to 0.1 s, between tLow and tHigh (hours, the heights hLow and
 // hHigh of opposite signs) at which the Moon's height is 0: the false
 // position with the Illinois rule, the height being nearly straight there.
-double crossingTime(const canon::EclipseRecord& record, double deltaTSeconds, double longitudeWest,
+double crossingTime(const canon::EclipseRecord& record, const canon::TimeBase& base, double longitudeWest,
                     const ObserverTerms& terms, double tLow, double hLow, double tHigh,
                     double hHigh) {
   constexpr double kPrecisionHours = 0.1 / 3600.0;
@@ -39,7 +40,7 @@ double crossingTime(const canon::EclipseRecord& record, double deltaTSeconds, do
   for (int pass = 0; pass < 60 && tHigh - tLow > kPrecisionHours; ++pass) {
     double t = tLow - hLow * (tHigh - tLow) / (hHigh - hLow);
     if (!(t > tLow && t < tHigh)) t = (tLow + tHigh) / 2;
-    const double h = heightAt(record, deltaTSeconds, t, longitudeWest, terms);
+    const double h = heightAt(record, base, t, longitudeWest, terms);
     if (h == 0) return t;
     if ((h > 0) == (hLow > 0)) {
       tLow = t;
@@ -93,15 +94,16 @@ std::vector<HorizonEvent> moonHorizonEvents(const canon::EclipseRecord& record,
   constexpr double kShortestStepHours = 1.0 / 60.0;
   std::vector<HorizonEvent> events;
   if (!(tTo > tFrom)) return events;
+  const canon::TimeBase base = canon::timeBase(record, deltaTSeconds);
   double tBefore = tFrom;
-  double heightBefore = heightAt(record, deltaTSeconds, tBefore, longitudeWest, terms);
+  double heightBefore = heightAt(record, base, tBefore, longitudeWest, terms);
   while (tBefore < tTo) {
     const double step =
         std::fmax(std::fabs(heightBefore) / kFastestDegreesPerHour, kShortestStepHours);
     const double tAfter = std::fmin(tBefore + step, tTo);
-    const double heightAfter = heightAt(record, deltaTSeconds, tAfter, longitudeWest, terms);
+    const double heightAfter = heightAt(record, base, tAfter, longitudeWest, terms);
     if ((heightBefore > 0) != (heightAfter > 0)) {
-      events.push_back({heightAfter > 0, crossingTime(record, deltaTSeconds, longitudeWest, terms,
+      events.push_back({heightAfter > 0, crossingTime(record, base, longitudeWest, terms,
                                                       tBefore, heightBefore, tAfter, heightAfter)});
     }
     tBefore = tAfter;
@@ -117,6 +119,7 @@ std::vector<HorizonEvent> moonHorizonEventsThrough(const canon::EclipseRecord& r
                                                    double longitudeWest,
                                                    const ObserverTerms& terms) {
   std::vector<HorizonEvent> events;
+  const canon::TimeBase base = canon::timeBase(record, deltaTSeconds);
   for (std::size_t i = 0; i + 1 < times.size() && i + 1 < heights.size(); ++i) {
     const bool sameSide = (heights[i] > 0) == (heights[i + 1] > 0);
     const double reach = (std::fabs(heights[i]) + std::fabs(heights[i + 1])) / kFastestDegreesPerHour;
@@ -126,7 +129,7 @@ std::vector<HorizonEvent> moonHorizonEventsThrough(const canon::EclipseRecord& r
     // it changes sides, and not at all otherwise.
     if (!sameSide && std::fabs(terms.latitudeRad) < kOneCrossingLatitudeRadians) {
       events.push_back({heights[i + 1] > 0,
-                        crossingTime(record, deltaTSeconds, longitudeWest, terms, times[i],
+                        crossingTime(record, base, longitudeWest, terms, times[i],
                                      heights[i], times[i + 1], heights[i + 1])});
       continue;
     }

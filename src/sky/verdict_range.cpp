@@ -26,13 +26,15 @@ class AltitudesAcrossDeltaT {
                         std::span<const double> judged, double longitudeWest,
                         const ObserverTerms& terms)
       : record_(record),
-        deltaTSeconds_(deltaTSeconds),
+        base_(canon::timeBase(record, deltaTSeconds)),
         judged_(judged),
         longitudeWest_(longitudeWest),
         terms_(terms) {}
 
   double altitude(std::size_t instant, double d) const {
-    return topocentricAltitude(moonAtInstant(record_, deltaTSeconds_ + d, judged_[instant]),
+    canon::TimeBase base = base_;
+    base.deltaTSeconds += d;
+    return topocentricAltitude(moonAtInstant(record_, base, judged_[instant]),
                                longitudeWest_, terms_);
   }
 
@@ -61,7 +63,7 @@ class AltitudesAcrossDeltaT {
 
  private:
   const canon::EclipseRecord& record_;
-  double deltaTSeconds_;
+  canon::TimeBase base_;  // with the nominal Delta T
   std::span<const double> judged_;
   double longitudeWest_;
   const ObserverTerms& terms_;

@@ -40,7 +40,8 @@ std::vector<MoonAtInstant> moonAtInstants(const canon::EclipseRecord& record, do
                                           std::span<const double> instants) {
   std::vector<MoonAtInstant> moons;
   moons.reserve(instants.size());
-  for (const double t : instants) moons.push_back(moonAtInstant(record, deltaTSeconds, t));
+  const canon::TimeBase base = canon::timeBase(record, deltaTSeconds);
+  for (const double t : instants) moons.push_back(moonAtInstant(record, base, t));
   return moons;
 }
 
