@@ -128,6 +128,13 @@ class CheckedOutput : public std::streambuf {
     send();
     return 0;
   }
+  // A piece longer than the buffer goes on as it is, after what waits.
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    if (size < static_cast<std::streamsize>(buffer_.size())) return std::streambuf::xsputn(text, size);
+    send();
+    writeChecked(out_, text, static_cast<std::size_t>(size));
+    return size;
+  }
 
  private:
   void send() {

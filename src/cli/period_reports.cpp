@@ -170,6 +170,9 @@ void forEachTextOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query,
       canonFile, query,
       [&](std::string_view lines) {
         BatchText batch;
+        // Room for the texts of the lines' reports, which are seldom longer
+        // than four times the lines.
+        batch.text.reserve(4 * lines.size());
         forEachReportOfLines(lines, wanted, query.observer, [&](sky::EclipseReport&& report) {
           batch.count += render(report, batch.text);
         });
