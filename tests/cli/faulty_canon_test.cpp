@@ -1,9 +1,9 @@
 // A canon file that is not whole: cut inside a line, a year garbled (which
 // would list an eclipse in the wrong year), a month of 99 (which would give
-// rows of no kind). Every subcommand refuses it before answering, with the
-// line and the field, status 1 and nothing on standard output; --version
-// says the same; the menu stops on its screen as for a file that cannot be
-// read.
+// rows of no kind), a fault near the end of the file. Every subcommand
+// refuses it before answering, with the line and the field, status 1 and
+// nothing on standard output; --version says the same; the menu stops on
+// its screen as for a file that cannot be read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +27,10 @@ std::vector<FaultyCanon> faultyCanons() {
   year[4999 * 251 + 2] = '1';
   std::string month = canon;  // line 200: month 99
   month.replace(199 * 251 + 6, 2, "99");
+  // Near the end, where most of an answer would have been computed, and
+  // written, before the fault is met.
+  std::string late = canon;
+  late.replace(14399 * 251 + 6, 2, "99");
   return {
       {"cut.txt", canon.substr(0, 1000123),
        "line 3985, field umbra1 (columns 138-142): cut short, the line ends at column 139 of "
@@ -35,6 +39,7 @@ std::vector<FaultyCanon> faultyCanons() {
        "line 5001, field year (columns 1-5): the date 0071-03-04 at 23h is not after 0170-10-08 "
        "at 15h on line 5000: the lines are out of order"},
       {"month.txt", month, "line 200, field month (columns 7-8): holds 99, outside 1 to 12"},
+      {"late.txt", late, "line 14400, field month (columns 7-8): holds 99, outside 1 to 12"},
   };
 }
 
@@ -44,6 +49,8 @@ TEST(FaultyCanon, EverySubcommandRefusesItWithTheLineAndTheField) {
   const std::vector<std::vector<std::string>> commands = {
       {"list", "-1999", "4000", "--format", "json"},
       {"list", "2025"},
+      {"list", "-1999", "4000", "--format", "csv"},
+      {"visible", "-1999", "4000", "--place", "Tokyo", "--format", "json"},
       {"show", "-0352-11-22"},
       {"show", "2025-09-07", "--format", "csv"},
       {"visible", "-400", "--place", "Athens, GR", "--format", "ics"},
