@@ -3,9 +3,11 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <sstream>
 
@@ -128,11 +130,23 @@ class CheckedOutput : public std::streambuf {
     send();
     return 0;
   }
-  // A piece longer than the buffer goes on as it is, after what waits.
+  // The same pieces, but those that begin with the buffer empty go on
+  // straight from the text, without a copy.
   std::streamsize xsputn(const char* text, std::streamsize size) override {
-    if (size < static_cast<std::streamsize>(buffer_.size())) return std::streambuf::xsputn(text, size);
-    send();
-    writeChecked(out_, text, static_cast<std::size_t>(size));
+    const auto piece = static_cast<std::streamsize>(buffer_.size());
+    std::streamsize done = 0;
+    while (done < size) {
+      if (pptr() == pbase() && size - done >= piece) {
+        writeChecked(out_, text + done, buffer_.size());
+        done += piece;
+        continue;
+      }
+      const std::streamsize part = std::min<std::streamsize>(epptr() - pptr(), size - done);
+      std::memcpy(pptr(), text + done, static_cast<std::size_t>(part));
+      pbump(static_cast<int>(part));
+      done += part;
+      if (pptr() == epptr()) send();
+    }
     return size;
   }
 
