@@ -385,7 +385,11 @@ std::vector<std::string> csvHeader(ReportKind kind) {
 
 // `text` as a CSV field, quoted when it holds a comma, a quote or a line end.
 void appendCsvField(std::string& line, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  // A character at a time: find_first_of would search the four for each.
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+    return c == ',' || c == '"' || c == '\r' || c == '\n';
+  });
+  if (plain) {
     line += text;
     return;
   }
