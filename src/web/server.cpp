@@ -1,49 +1,164 @@
 #include "web/server.h"
 
-#include <httplib.h>
+#include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/socket.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
+#include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "canon/canon_location.h"
 #include "canon/canon_text.h"
 #include "cli/errors.h"
+#include "web/http_transport.h"
 #include "web/request_guard.h"
 #include "web/site.h"
+
+#ifndef UMBRARIUM_VERSION
+#error "UMBRARIUM_VERSION is set by the build from the project's version"
+#endif
 
 namespace umbrarium::web {
 
 namespace {
 
-// Threads that answer requests: a connection kept alive holds one, so there
-// are more than a browser or a load test opens at once.
-constexpr std::size_t kRequestThreads = 64;
+namespace fs = std::filesystem;
 
-// The bytes of a request's headers as they came, about.
-std::size_t headerBytesOf(const httplib::Request& request) {
-  std::size_t bytes = 0;
-  for (const auto& [name, value] : request.headers) bytes += name.size() + value.size() + 4;
-  return bytes;
+HttpReply refusalReply(int status, const std::string& reason) {
+  HttpReply reply;
+  reply.status = status;
+  if (status == 405) reply.headers.emplace_back("Allow", "GET, HEAD");
+  reply.hasContent = true;
+  reply.mediaType = "text/plain; charset=utf-8";
+  reply.body = reason + "\n";
+  return reply;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
+// The site's answers, for the HTTP module: what is refused before any route
+// (request_guard.h), the routes (site.h), and the headers of the answers.
+class SiteHandler final : public HttpHandler {
+ public:
+  SiteHandler(const Site& site, bool loopbackOnly) : site_(site), loopbackOnly_(loopbackOnly) {}
+
+  std::vector<std::pair<std::string, std::string>> defaultHeaders() const override {
+    return {
+        {"Content-Security-Policy", "default-src 'self'; img-src 'self' data:"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Referrer-Policy", "no-referrer"},
+    };
+  }
+
+  std::optional<HttpReply> refusal(const HttpRequest& request) const override {
+    // The bytes of the request's headers as they came, about.
+    std::size_t headerBytes = 0;
+    for (const auto& [name, value] : request.headers) headerBytes += name.size() + value.size() + 4;
+    const RequestHead head{request.method, request.target, request.header("Host"), headerBytes};
+    const std::optional<Refusal> refusal = refusalOf(head, loopbackOnly_);
+    if (!refusal) return std::nullopt;
+    return refusalReply(refusal->status, refusal->reason);
+  }
+
+  HttpReply answer(const HttpRequest& request) const override {
+    WebRequest webRequest;
+    webRequest.path = request.path;
+    webRequest.parameters.reserve(request.parameters.size());
+    for (const auto& [name, value] : request.parameters) {
+      webRequest.parameters.emplace_back(name, value);
+    }
+    WebAnswer answer = site_.answer(webRequest);
+    HttpReply reply;
+    reply.headers.emplace_back("Cache-Control", "no-cache");
+    if (!answer.entityTag.empty()) {
+      reply.headers.emplace_back("ETag", answer.entityTag);
+      if (request.header("If-None-Match") == answer.entityTag) {
+        reply.status = 304;
+        return reply;
+      }
+    }
+    if (!answer.attachment.empty()) {
+      reply.headers.emplace_back("Content-Disposition",
+                                 "attachment; filename=\"" + answer.attachment + "\"");
+    }
+    reply.status = answer.status;
+    reply.hasContent = true;
+    reply.mediaType = std::move(answer.mediaType);
+    reply.body = std::move(answer.body);
+    return reply;
+  }
+
+  HttpReply failure() const override { return refusalReply(500, "the answer could not be made"); }
+
+ private:
+  const Site& site_;
+  bool loopbackOnly_;
+};
+
+// dlerror()'s text without the file's name when it starts with it.
+std::string reasonOf(const char* error, const fs::path& file) {
+  std::string reason = error != nullptr ? error : "unknown error";
+  const std::string prefix = file.string() + ": ";
+  if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
+  return reason;
 }
 
-void refuse(httplib::Response& response, int status, const std::string& reason) {
-  response.status = status;
-  if (status == 405) response.set_header("Allow", "GET, HEAD");
-  response.set_content(reason + "\n", "text/plain; charset=utf-8");
+// The HTTP module's listener, answering through `handler`; null when the
+// module cannot be loaded, with `failure` saying where it was looked for and
+// why it failed. The module stays loaded until the program ends.
+std::unique_ptr<HttpListener> loadListener(const HttpHandler& handler, std::string& failure) {
+  const std::optional<fs::path> executable = canon::runningExecutable();
+  if (!executable) {
+    failure = "/proc/self/exe: the program's own folder is unknown";
+    return nullptr;
+  }
+  const fs::path folder = executable->parent_path();
+  const fs::path places[] = {
+      (folder / kInstalledModuleFolder / kHttpModuleFileName).lexically_normal(),
+      folder / kHttpModuleFileName,
+  };
+  // The first place that holds a file; when none does, every place is
+  // named, with the reason the last one gave.
+  const fs::path* file = nullptr;
+  for (const fs::path& place : places) {
+    std::error_code error;
+    if (fs::exists(place, error)) {
+      file = &place;
+      break;
+    }
+  }
+  std::string shown;
+  if (file != nullptr) {
+    shown = file->string();
+  } else {
+    file = &places[std::size(places) - 1];
+    for (const fs::path& place : places) shown += (shown.empty() ? "" : ", ") + place.string();
+  }
+  void* library = ::dlopen(file->c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    failure = shown + ": " + reasonOf(::dlerror(), *file);
+    return nullptr;
+  }
+  const auto entry = reinterpret_cast<HttpListenerEntry>(::dlsym(library, kHttpListenerEntry));
+  if (entry == nullptr) {
+    failure = shown + ": " + reasonOf(::dlerror(), *file);
+    ::dlclose(library);
+    return nullptr;
+  }
+  const std::string stamp = httpBuildStamp(UMBRARIUM_VERSION);
+  const char* moduleStamp = nullptr;
+  std::unique_ptr<HttpListener> listener(entry(stamp.c_str(), &handler, &moduleStamp));
+  if (!listener) {
+    failure = shown + ": a module of another build (" +
+              (moduleStamp != nullptr ? moduleStamp : "no stamp") + "), not of " + stamp;
+    ::dlclose(library);
+  }
+  return listener;
 }
 
 }  // namespace
@@ -88,74 +203,17 @@ int serve(const ServeSettings& settings, const std::filesystem::path& canonPath,
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  httplib::Server server;
-  server.new_task_queue = [] { return new httplib::ThreadPool(kRequestThreads); };
-  server.set_read_timeout(5, 0);
-  server.set_write_timeout(5, 0);
-  server.set_keep_alive_timeout(1);
-  server.set_keep_alive_max_count(1000);
-  server.set_payload_max_length(8192);
-  server.set_tcp_nodelay(true);  // small answers go at once, not after a delayed ACK
-  // SO_REUSEADDR alone, so that a port another server listens on is
-  // refused (cpp-httplib would share it through SO_REUSEPORT).
-  server.set_socket_options([](int socket) {
-    const int yes = 1;
-    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  server.set_default_headers({
-      {"Content-Security-Policy", "default-src 'self'; img-src 'self' data:"},
-      {"X-Content-Type-Options", "nosniff"},
-      {"Referrer-Policy", "no-referrer"},
-  });
-  server.set_pre_routing_handler([loopbackOnly](const httplib::Request& request,
-                                                httplib::Response& response) {
-    // The head's views need the Host header's text to outlive them.
-    const std::string host = request.get_header_value("Host");
-    const RequestHead head{request.method, request.target, host, headerBytesOf(request)};
-    if (const std::optional<Refusal> refusal = refusalOf(head, loopbackOnly)) {
-      refuse(response, refusal->status, refusal->reason);
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  server.Get(".*", [&site](const httplib::Request& request, httplib::Response& response) {
-    // cpp-httplib compresses with brotli at its slowest setting, which takes
-    // seconds over a long answer: gzip is asked for instead.
-    auto& headers = const_cast<httplib::Headers&>(request.headers);
-    for (auto& [name, value] : headers) {
-      if (!equalsIgnoringCase(name, "Accept-Encoding")) continue;
-      for (std::size_t at; (at = value.find("br")) != std::string::npos;) value.erase(at, 2);
-    }
-    WebRequest webRequest;
-    webRequest.path = request.path;
-    for (const auto& [name, value] : request.params) webRequest.parameters.emplace_back(name, value);
-    WebAnswer answer = site.answer(webRequest);
-    response.set_header("Cache-Control", "no-cache");
-    if (!answer.entityTag.empty()) {
-      response.set_header("ETag", answer.entityTag);
-      if (request.get_header_value("If-None-Match") == answer.entityTag) {
-        response.status = 304;
-        return;
-      }
-    }
-    if (!answer.attachment.empty()) {
-      response.set_header("Content-Disposition",
-                          "attachment; filename=\"" + answer.attachment + "\"");
-    }
-    response.status = answer.status;
-    response.set_content(std::move(answer.body), answer.mediaType.c_str());
-  });
-  server.set_exception_handler(
-      [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        refuse(response, 500, "the answer could not be made");
-      });
+  const SiteHandler handler(site, loopbackOnly);
+  std::string failure;
+  const std::unique_ptr<HttpListener> listener = loadListener(handler, failure);
+  if (!listener) {
+    err << "umbrarium: cannot start the web server: " << failure << "\n";
+    return 1;
+  }
 
-  errno = 0;
-  int port = settings.port;
-  const bool bound = port == 0 ? (port = server.bind_to_any_port(settings.host)) > 0
-                               : server.bind_to_port(settings.host, port);
-  if (!bound) {
-    const int error = errno;
+  int error = 0;
+  const int port = listener->bind(settings.host, settings.port, error);
+  if (port == 0) {
     err << "umbrarium: cannot listen on " << settings.host << " port " << settings.port;
     if (error != 0) err << " (" << std::strerror(error) << ")";
     err << "\n";
@@ -169,20 +227,19 @@ int serve(const ServeSettings& settings, const std::filesystem::path& canonPath,
   out.flush();
 
   std::atomic<bool> signalled = false;
-  std::thread stopper([&server, &signalled, stopSignals] {
+  std::thread stopper([&listener, &signalled, stopSignals] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     signalled = true;
-    server.stop();
+    listener->stop();
   });
-  const bool listened = server.listen_after_bind();
+  const bool listened = listener->listen(error);
   if (signalled) {
     stopper.join();
     return 0;
   }
   // The listening ended otherwise than by a signal: wake the stopper, and
   // say so.
-  const int error = errno;
   pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();
   err << "umbrarium: the server stopped listening";

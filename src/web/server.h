@@ -21,10 +21,13 @@ ServeSettings serveSettingsOf(const cli::SubcommandArguments& arguments);
 // "http://127.0.0.1:8080/", "http://[::1]:8080/".
 std::string addressText(const std::string& host, int port);
 
-// Reads the canon at `canonPath` once, binds, writes the address as the
-// first line of `out`, then serves until SIGINT or SIGTERM: the requests
-// under way finish and it returns 0. An address that cannot be bound is one
-// line on `err` and 1. Throws the canon's errors (canon::CanonFileError).
+// Reads the canon at `canonPath` once, loads the HTTP module
+// (umbrarium-http.so, web/http_transport.h: from ../lib/umbrarium/ beside
+// the program's folder, else from that folder itself), binds, writes the
+// address as the first line of `out`, then serves until SIGINT or SIGTERM:
+// the requests under way finish and it returns 0. A module that cannot be
+// loaded, or an address that cannot be bound, is one line on `err` and 1.
+// Throws the canon's errors (canon::CanonFileError).
 int serve(const ServeSettings& settings, const std::filesystem::path& canonPath, std::ostream& out,
           std::ostream& err);
 

@@ -1,8 +1,9 @@
 // The program as installed by `cmake --install` and as unpacked from its
 // Debian package: run from an empty folder far from the build, it finds its
-// canon beside its bin/ folder; its bash completion completes; its manual
-// page is clean roff that documents every option and output field; and the
-// package is one that lintian passes, with the project's version and licence.
+// canon and its HTTP module beside its bin/ folder; its bash completion
+// completes; its manual page is clean roff that documents every option and
+// output field; and the package is one that lintian passes, with the
+// project's version and licence.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -120,7 +121,10 @@ void checkInstalledProgram(const fs::path& prefix, const fs::path& program) {
   EXPECT_EQ(show.status, 0) << show.err;
   EXPECT_NE(show.out.find("\r\n2007-08-28,total,128,"), std::string::npos) << show.out;
 
-  // So does the server, and its page is in the program.
+  // So does the server, and its page is in the program; its HTTP module is
+  // found in lib/umbrarium, the only place it is.
+  EXPECT_TRUE(fs::is_regular_file(prefix / "lib/umbrarium/umbrarium-http.so"));
+  EXPECT_FALSE(fs::exists(prefix / "bin/umbrarium-http.so"));
   Command serve;
   serve.arguments = {run, "serve", "--port", "0"};
   serve.folder = empty.path();
@@ -150,9 +154,10 @@ TEST(InstalledLayout, RunsFromAnyFolderWithItsOwnCanon) {
   const ProgramRun install = installInto(prefix.path());
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   for (const char* file :
-       {"bin/umbrarium", "share/umbrarium/TENEBRA.TXT", "share/man/man1/umbrarium.1.gz",
-        "share/doc/umbrarium/README.md", "share/doc/umbrarium/copyright",
-        "share/doc/umbrarium/changelog.gz", "share/doc/umbrarium/sites.csv", kCompletionFile}) {
+       {"bin/umbrarium", "lib/umbrarium/umbrarium-http.so", "share/umbrarium/TENEBRA.TXT",
+        "share/man/man1/umbrarium.1.gz", "share/doc/umbrarium/README.md",
+        "share/doc/umbrarium/copyright", "share/doc/umbrarium/changelog.gz",
+        "share/doc/umbrarium/sites.csv", kCompletionFile}) {
     EXPECT_TRUE(fs::is_regular_file(prefix.path() / file)) << file;
   }
   checkInstalledProgram(prefix.path(), prefix.path() / "bin/umbrarium");
@@ -223,9 +228,10 @@ TEST(DebianPackage, UnpacksToAProgramThatFindsItsCanon) {
 
   const ProgramRun contents = runIn(work.path(), {"dpkg-deb", "-c", package.string()});
   for (const char* path :
-       {"./usr/bin/umbrarium", "./usr/share/umbrarium/TENEBRA.TXT",
-        "./usr/share/man/man1/umbrarium.1.gz", "./usr/share/doc/umbrarium/copyright",
-        "./usr/share/doc/umbrarium/changelog.gz", "./usr/share/doc/umbrarium/sites.csv",
+       {"./usr/bin/umbrarium", "./usr/lib/umbrarium/umbrarium-http.so",
+        "./usr/share/umbrarium/TENEBRA.TXT", "./usr/share/man/man1/umbrarium.1.gz",
+        "./usr/share/doc/umbrarium/copyright", "./usr/share/doc/umbrarium/changelog.gz",
+        "./usr/share/doc/umbrarium/sites.csv",
         "./usr/share/bash-completion/completions/umbrarium"}) {
     EXPECT_NE(contents.out.find(std::string(path) + "\n"), std::string::npos) << path << " not in\n"
                                                                               << contents.out;
@@ -235,7 +241,8 @@ TEST(DebianPackage, UnpacksToAProgramThatFindsItsCanon) {
   EXPECT_NE(fields.out.find("Package: umbrarium\n"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("Maintainer: Umbrarium maintainers <"), std::string::npos)
       << fields.out;
-  // Computed by dpkg-shlibdeps from the libraries the program links.
+  // Computed by dpkg-shlibdeps from the libraries the program and its HTTP
+  // module link.
   EXPECT_NE(fields.out.find("libc6 (>= "), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("libstdc++6 (>= "), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("zlib1g (>= "), std::string::npos) << fields.out;
