@@ -7,8 +7,12 @@
 # their ratios to the bare reading.
 #   scripts/bench-processes.sh         (RUNS=n for the number of runs, default 15;
 #                                       PROGRAM=path to time a program built elsewhere,
-#                                       with READER=path of its bare reader)
-# Needs hyperfine and GNU time (Debian hyperfine, time).
+#                                       with READER=path of its bare reader;
+#                                       INSTRUCTIONS=1 to count each one's instructions
+#                                       too, once, under valgrind: a figure that other
+#                                       work on the machine does not move)
+# Needs hyperfine and GNU time (Debian hyperfine, time), and valgrind for
+# INSTRUCTIONS=1.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${RUNS:-15}
@@ -71,14 +75,40 @@ for i in "${!commands[@]}"; do
   peak "$program" ${commands[$i]} --canon "$canon" >"$work/peak-${names[$i]}"
 done
 
+# The instructions (user space, every thread) of a command, once.
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" \
+    >/dev/null 2>"$work/callgrind.err"
+  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/callgrind.err"
+}
+if [[ ${INSTRUCTIONS:-0} == 1 ]]; then
+  if ! command -v valgrind >/dev/null; then
+    echo "INSTRUCTIONS=1 needs valgrind (Debian valgrind)" >&2
+    exit 1
+  fi
+  instructions "$reader" "$canon" >"$work/instructions-bare"
+  for i in "${!commands[@]}"; do
+    [[ $i -eq 0 ]] && continue
+    # shellcheck disable=SC2086
+    instructions "$program" ${commands[$i]} --canon "$canon" >"$work/instructions-${names[$i]}"
+  done
+fi
+
 python3 - "$work" "${names[@]}" <<'EOF'
-import json, statistics, sys
+import json, os, statistics, sys
 work, names = sys.argv[1], sys.argv[2:]
 results = {r["command"]: r for r in json.load(open(f"{work}/times.json"))["results"]}
 peaks = {n: int(open(f"{work}/peak-{n}").read()) for n in names}
 bare = results["bare"]
 bare_wall = statistics.median(bare["times"])
 bare_cpu = bare["user"] + bare["system"]
+counted = os.path.exists(f"{work}/instructions-bare")
+if counted:
+    counts = {n: int(open(f"{work}/instructions-{n}").read()) for n in names}
+    print(f"{'':14} {'instructions':>14} {'ratio':>6}")
+    for n in names:
+        print(f"{n:14} {counts[n] / 1e6:11.1f} M  {counts[n] / counts['bare']:6.2f}")
+    print()
 print(f"{'':14} {'wall (median)':>14} {'ratio':>6} {'cpu (mean)':>11} {'ratio':>6} {'peak':>9} {'ratio':>6}")
 for n in names:
     r = results[n]
