@@ -10,43 +10,27 @@ namespace umbrarium::sky {
 
 namespace {
 
-// The topocentric declination and hour angle of the Moon, as their sines
-// and cosines.
+// The topocentric declination and hour angle of the Moon, radians.
 struct TopocentricEquatorial {
-  double sinDeclination = 0, cosDeclination = 1;
-  double sinHourAngle = 0, cosHourAngle = 1;
+  double declination = 0;
+  double hourAngle = 0;
 };
 
-// The parallax in right ascension and the topocentric declination are arc
-// tangents: their sines and cosines follow from the tangents, sin = tan /
-// sqrt(1 + tan^2) and cos = 1 / sqrt(1 + tan^2), the angles lying within
-// +-90 degrees; and the topocentric hour angle is the geocentric one less
-// the parallax in right ascension.
 TopocentricEquatorial topocentricEquatorial(const MoonAtInstant& moon, double longitudeWest,
                                             const ObserverTerms& terms) {
   const double localSidereal = moon.apparentSidereal - longitudeWest;  // degrees
   const double hourAngle = radiansOf(localSidereal - moon.rightAscension);
-  const double sinHourAngle = std::sin(hourAngle);
-  const double cosHourAngle = std::cos(hourAngle);
 
   const double denominator =
-      std::cos(moon.declination) - terms.rhoCosPhi * moon.sinParallax * cosHourAngle;
-  const double tanParallaxInRightAscension =
-      -terms.rhoCosPhi * moon.sinParallax * sinHourAngle / denominator;
-  const double cosParallaxInRightAscension =
-      1 / std::sqrt(1 + tanParallaxInRightAscension * tanParallaxInRightAscension);
-  const double sinParallaxInRightAscension =
-      tanParallaxInRightAscension * cosParallaxInRightAscension;
-  const double tanDeclination = (std::sin(moon.declination) - terms.rhoSinPhi * moon.sinParallax) *
-                                cosParallaxInRightAscension / denominator;
+      std::cos(moon.declination) - terms.rhoCosPhi * moon.sinParallax * std::cos(hourAngle);
+  const double parallaxInRightAscension =
+      std::atan(-terms.rhoCosPhi * moon.sinParallax * std::sin(hourAngle) / denominator);
+  const double topocentricRightAscension =
+      radiansOf(moon.rightAscension) + parallaxInRightAscension;
   TopocentricEquatorial place;
-  place.cosDeclination = 1 / std::sqrt(1 + tanDeclination * tanDeclination);
-  place.sinDeclination = tanDeclination * place.cosDeclination;
-  // cos and sin of (hour angle - parallax in right ascension).
-  place.cosHourAngle =
-      cosHourAngle * cosParallaxInRightAscension + sinHourAngle * sinParallaxInRightAscension;
-  place.sinHourAngle =
-      sinHourAngle * cosParallaxInRightAscension - cosHourAngle * sinParallaxInRightAscension;
+  place.declination = std::atan((std::sin(moon.declination) - terms.rhoSinPhi * moon.sinParallax) *
+                                std::cos(parallaxInRightAscension) / denominator);
+  place.hourAngle = radiansOf(localSidereal) - topocentricRightAscension;
   return place;
 }
 
@@ -87,8 +71,9 @@ namespace {
 
 // The altitude of the topocentric place, degrees.
 double altitudeOf(const TopocentricEquatorial& place, const ObserverTerms& terms) {
-  const double sinAltitude = place.sinDeclination * terms.sinLatitude +
-                             place.cosDeclination * place.cosHourAngle * terms.cosLatitude;
+  const double sinAltitude =
+      std::sin(place.declination) * terms.sinLatitude +
+      std::cos(place.declination) * std::cos(place.hourAngle) * terms.cosLatitude;
   return degreesOf(std::asin(std::fmax(-1.0, std::fmin(1.0, sinAltitude))));
 }
 
@@ -105,9 +90,9 @@ HorizontalPlace topocentricPlace(const MoonAtInstant& moon, double longitudeWest
   HorizontalPlace horizontal;
   horizontal.altitude = altitudeOf(place, terms);
   const double azimuth =
-      std::atan2(-place.cosDeclination * place.sinHourAngle,
-                 place.sinDeclination * terms.cosLatitude -
-                     place.cosDeclination * place.cosHourAngle * terms.sinLatitude);
+      std::atan2(-std::cos(place.declination) * std::sin(place.hourAngle),
+                 std::sin(place.declination) * terms.cosLatitude -
+                     std::cos(place.declination) * std::cos(place.hourAngle) * terms.sinLatitude);
   horizontal.azimuth = canon::floorMod(degreesOf(azimuth), 360.0);
   return horizontal;
 }
