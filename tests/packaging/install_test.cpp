@@ -40,8 +40,10 @@ std::string quoted(const std::string& text) {
 using umbrarium::testing::Command;
 using umbrarium::testing::exchange;
 using umbrarium::testing::HttpAnswer;
+using umbrarium::testing::portOfAddress;
 using umbrarium::testing::Process;
 using umbrarium::testing::ProgramRun;
+using umbrarium::testing::serverAddress;
 
 // `arguments` run in `folder`, with `input` on standard input; past
 // `timeLimit` the test fails.
@@ -130,10 +132,8 @@ void checkInstalledProgram(const fs::path& prefix, const fs::path& program) {
   serve.folder = empty.path();
   serve.timeLimit = std::chrono::seconds(60);
   Process server(serve);
-  const std::string address = server.outputUntil(
-      [](const std::string& out) { return out.find('\n') != std::string::npos; },
-      std::chrono::seconds(20));
-  const int port = std::atoi(address.c_str() + address.rfind(':') + 1);
+  const std::string address = serverAddress(server);
+  const int port = portOfAddress(address);
   ASSERT_GT(port, 0) << address;
   const HttpAnswer page = exchange(port, "/");
   EXPECT_EQ(page.status, 200);

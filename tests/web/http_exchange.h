@@ -10,9 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <string>
+
+#include "support/program_run.h"
 
 namespace umbrarium::testing {
 
@@ -83,6 +87,22 @@ inline HttpAnswer exchange(int port, const std::string& target, const std::strin
   return exchangeBytes(port, method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" +
                                  std::to_string(port) + "\r\n" + moreHeaders +
                                  "Connection: close\r\n\r\n");
+}
+
+// The first line of a server started with --port 0, its address
+// ("http://127.0.0.1:PORT/"); empty when none came within 20 seconds.
+inline std::string serverAddress(Process& server) {
+  const std::string out = server.outputUntil(
+      [](const std::string& text) { return text.find('\n') != std::string::npos; },
+      std::chrono::seconds(20));
+  const std::size_t end = out.find('\n');
+  return end == std::string::npos ? std::string() : out.substr(0, end);
+}
+
+// The port of that address; 0 when there is none.
+inline int portOfAddress(const std::string& address) {
+  const std::size_t colon = address.rfind(':');
+  return colon == std::string::npos ? 0 : std::atoi(address.c_str() + colon + 1);
 }
 
 }  // namespace umbrarium::testing

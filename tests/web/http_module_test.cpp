@@ -139,10 +139,8 @@ TEST(HttpModule, ServeSaysWhyItCannotStart) {
       command.arguments = {copy.program().string(), "--canon", kCanon, "serve", "--port", "0"};
       command.timeLimit = std::chrono::seconds(120);
       Process server(command);
-      const std::string out = server.outputUntil(
-          [](const std::string& text) { return text.find('\n') != std::string::npos; },
-          std::chrono::seconds(20));
-      const int port = std::atoi(out.c_str() + out.rfind(':') + 1);
+      const std::string out = serverAddress(server);
+      const int port = portOfAddress(out);
       ASSERT_GT(port, 0) << c.name << ": " << out;
       EXPECT_EQ(exchange(port, "/api/show/2025-09-07").status, 200) << c.name;
       ::kill(server.pid(), SIGTERM);

@@ -28,12 +28,8 @@ const std::pair<std::string, std::string> kStamp{"SOURCE_DATE_EPOCH", "176500000
 class Server {
  public:
   explicit Server(std::vector<std::string> more = {}) : process_(command(std::move(more))) {
-    const std::string out = process_.outputUntil(
-        [](const std::string& text) { return text.find('\n') != std::string::npos; },
-        std::chrono::seconds(20));
-    firstLine_ = out.substr(0, out.find('\n'));
-    const std::size_t colon = firstLine_.rfind(':');
-    if (colon != std::string::npos) port_ = std::atoi(firstLine_.c_str() + colon + 1);
+    firstLine_ = serverAddress(process_);
+    port_ = portOfAddress(firstLine_);
   }
   int port() const { return port_; }
   const std::string& firstLine() const { return firstLine_; }
