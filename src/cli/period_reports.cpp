@@ -28,13 +28,20 @@ std::size_t workerCount() {
 // ended by a line feed) that `wanted` keeps.
 template <typename EachReport>
 void forEachReportOfLines(std::string_view lines, const RecordFilter& wanted,
-                          const std::optional<sky::Observer>& observer, EachReport&& each) {
+                          const PeriodQuery& query, EachReport&& each) {
   while (!lines.empty()) {
     const std::size_t end = std::min(lines.find('\n'), lines.size());
     const canon::EclipseRecord record = canon::parseEclipseRecord(lines.substr(0, end));
     lines.remove_prefix(std::min(end + 1, lines.size()));
     if (!wanted(record)) continue;
-    each(sky::eclipseReport(record, canon::deltaTSeconds(record.year, record.month), observer));
+    const double deltaT = canon::deltaTSeconds(record.year, record.month);
+    if (query.observer && query.judgedWanted) {
+      std::optional<sky::EclipseReport> report =
+          sky::eclipseReportKept(record, deltaT, *query.observer, query.judgedWanted);
+      if (report) each(std::move(*report));
+    } else {
+      each(sky::eclipseReport(record, deltaT, query.observer));
+    }
   }
 }
 
@@ -151,7 +158,7 @@ void forEachReportOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query
       canonFile, query,
       [&](std::string_view lines) {
         std::vector<sky::EclipseReport> reports;
-        forEachReportOfLines(lines, wanted, query.observer,
+        forEachReportOfLines(lines, wanted, query,
                              [&](sky::EclipseReport&& report) { reports.push_back(std::move(report)); });
         return reports;
       },
@@ -173,7 +180,7 @@ void forEachTextOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query,
         // Room for the texts of the lines' reports, which are seldom longer
         // than four times the lines.
         batch.text.reserve(4 * lines.size());
-        forEachReportOfLines(lines, wanted, query.observer, [&](sky::EclipseReport&& report) {
+        forEachReportOfLines(lines, wanted, query, [&](sky::EclipseReport&& report) {
           batch.count += render(report, batch.text);
         });
         return batch;

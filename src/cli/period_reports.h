@@ -19,8 +19,12 @@ namespace umbrarium::cli {
 struct PeriodQuery {
   double firstYear = 0, lastYear = 0;  // astronomical years
   bool umbralOnly = false;
-  std::optional<sky::Observer> observer;  // the reports seen from there
+  std::optional<sky::Observer> observer = std::nullopt;  // the reports seen from there
   bool oneThread = false;  // computed on the calling thread alone, one by one
+  // For an observer: the reports this refuses, asked once their verdicts
+  // are known, are left out before their moonrises and the Sun are worked
+  // out. It runs on other threads.
+  std::function<bool(const sky::EclipseReport&)> judgedWanted = nullptr;
 };
 
 using RecordFilter = std::function<bool(const canon::EclipseRecord&)>;

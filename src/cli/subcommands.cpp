@@ -343,13 +343,16 @@ double proposedDeltaT(const canon::EclipseRecord& record) {
 
 // Writes the reports of the eclipses of a period that `wanted` keeps, with
 // the model's Delta T as the period lists have it, as they are computed;
-// those that `shown` refuses are left out. Nothing goes out before `check`
-// has passed, and a canon at fault is the error told.
+// those that `shown` refuses are left out. `shown` judges a report seen from
+// a place by its verdicts alone: it is asked before the moonrises and the
+// Sun are worked out. Nothing goes out before `check` has passed, and a
+// canon at fault is the error told.
 void writeReportsOfPeriod(const CanonSource& source, CanonCheckAside& check,
-                          const PeriodQuery& query,
+                          PeriodQuery query,
                           const std::function<bool(const canon::EclipseRecord&)>& wanted,
                           const std::function<bool(const EclipseReport&)>& shown,
                           ReportWriter& writer) {
+  if (query.observer) query.judgedWanted = shown;
   canon::CanonFile canonFile;
   if (source.text != nullptr) {
     canonFile.open(source.text->linesFrom(query.firstYear), source.path);
@@ -414,8 +417,10 @@ void runList(const SubcommandArguments& arguments, const CanonSource& source,
   const ReportHeading heading = headingWithClock(arguments);
   ReportWriter writer(ReportKind::List, format, heading, out);
   writeReportsOfPeriod(source, check,
-                       {static_cast<double>(period.first), static_cast<double>(period.last),
-                        arguments.umbralOnly, std::nullopt, source.oneThread},
+                       {.firstYear = static_cast<double>(period.first),
+                        .lastYear = static_cast<double>(period.last),
+                        .umbralOnly = arguments.umbralOnly,
+                        .oneThread = source.oneThread},
                        recordsArgument(arguments), everyReport, writer);
 }
 
@@ -441,8 +446,12 @@ void runVisible(const SubcommandArguments& arguments, const CanonSource& source,
   const ReportHeading heading = placeHeading(arguments, place);
   ReportWriter writer(ReportKind::Visible, format, heading, out);
   writeReportsOfPeriod(
-      source, check, {static_cast<double>(period.first), static_cast<double>(period.last),
-                  arguments.umbralOnly, place.observer, source.oneThread},
+      source, check,
+      {.firstYear = static_cast<double>(period.first),
+       .lastYear = static_cast<double>(period.last),
+       .umbralOnly = arguments.umbralOnly,
+       .observer = place.observer,
+       .oneThread = source.oneThread},
       recordsArgument(arguments),
       [&](const EclipseReport& report) { return seenAsAsked(report, sighting, arguments.all); },
       writer);
@@ -495,8 +504,14 @@ void runNext(const SubcommandArguments& arguments, const CanonSource& source,
   openCanon(canonFile, source, from.year - 1);
   forEachReportOfPeriod(
       canonFile,
-      {static_cast<double>(from.year - 1), canon::kLastCanonYear, arguments.umbralOnly,
-       place.observer, source.oneThread},
+      {.firstYear = static_cast<double>(from.year - 1),
+       .lastYear = canon::kLastCanonYear,
+       .umbralOnly = arguments.umbralOnly,
+       .observer = place.observer,
+       .oneThread = source.oneThread,
+       .judgedWanted = [&](const EclipseReport& report) {
+         return seenAsAsked(report, sighting, false);
+       }},
       recordsArgument(arguments), [&](EclipseReport&& report) {
         const sky::EclipseInstant* maximum = report.instant(sky::InstantName::Max);
         const double maximumUniversal =
@@ -524,7 +539,9 @@ void runSaros(const SubcommandArguments& arguments, const CanonSource& source,
   openCanon(canonFile, source);
   forEachReportOfPeriod(
       canonFile,
-      {canon::kFirstCanonYear, canon::kLastCanonYear, false, std::nullopt, source.oneThread},
+      {.firstYear = canon::kFirstCanonYear,
+       .lastYear = canon::kLastCanonYear,
+       .oneThread = source.oneThread},
       [&](const canon::EclipseRecord& record) {
         return record.saros == static_cast<double>(*series) && kept(record);
       },

@@ -86,10 +86,13 @@ void addHorizonTerms(EclipseReport& report, const canon::EclipseRecord& record,
   }
 }
 
-// The Moon's altitude and azimuth at each instant, the verdict, and with
-// ObserverDetail::Full the horizon's terms.
-void observe(EclipseReport& report, const canon::EclipseRecord& record,
-             const std::vector<bool>& judged, const Observer& observer, ObserverDetail detail) {
+// The Moon's altitude and azimuth at each instant and the verdict; with
+// ObserverDetail::Full the verdicts within Delta T's span, and then, unless
+// `keep` refuses the report so far, the horizon's terms. False when `keep`
+// refused it.
+bool observe(EclipseReport& report, const canon::EclipseRecord& record,
+             const std::vector<bool>& judged, const Observer& observer, ObserverDetail detail,
+             const std::function<bool(const EclipseReport&)>* keep = nullptr) {
   report.observer = observer;
   const double longitudeWest = -observer.longitudeEast;
   const ObserverTerms terms = observerTerms(observer.latitude);
@@ -106,8 +109,7 @@ void observe(EclipseReport& report, const canon::EclipseRecord& record,
     }
   }
   report.verdict = verdictOfCount(judgedAbove, judgedCount);
-  if (detail == ObserverDetail::Verdict) return;
-  addHorizonTerms(report, record, moons, longitudeWest, terms);
+  if (detail == ObserverDetail::Verdict) return true;
   std::vector<double> judgedTimes, judgedAltitudes;
   for (std::size_t i = 0; i < report.instants.size(); ++i) {
     if (!judged[i]) continue;
@@ -117,6 +119,45 @@ void observe(EclipseReport& report, const canon::EclipseRecord& record,
   report.verdictRange =
       verdictRange(record, report.deltaTSeconds(), kDeltaTSigmaSpan * report.deltaTSigmaSeconds,
                    judgedTimes, judgedAltitudes, longitudeWest, terms);
+  if (keep != nullptr && !(*keep)(report)) return false;
+  addHorizonTerms(report, record, moons, longitudeWest, terms);
+  return true;
+}
+
+// The report without an observer's terms, and in `judged` whether each of
+// its instants counts in the verdict.
+EclipseReport geocentricReport(const canon::EclipseRecord& record, double deltaTSeconds,
+                               std::vector<bool>& judged) {
+  EclipseReport report;
+  report.year = static_cast<int>(record.year);
+  report.month = record.month;
+  report.day = static_cast<int>(record.day);
+  report.kind = record.kind;
+  report.saros = static_cast<int>(record.saros);
+  report.umbralMagnitudeText = record.umbralMagnitudeText;
+  report.penumbralMagnitudeText = record.penumbralMagnitudeText;
+  report.magnitudeUmbral = canon::readCanonNumber(record.umbralMagnitudeText);
+  report.magnitudePenumbral = canon::readCanonNumber(record.penumbralMagnitudeText);
+  report.timeBase = timeBase(record, deltaTSeconds);
+  report.deltaTSigmaSeconds = canon::deltaTSigmaSeconds(record.year, record.month);
+
+  const EclipseInstants found = eclipseInstants(record);
+  FoundInstants instants = foundInstants(found, report.timeBase);
+  report.instants = std::move(instants.instants);
+  judged = std::move(instants.judged);
+
+  report.maximumSettled = found.maxSettled;
+  report.maximumEstimate.time = eclipseTime(report.timeBase, found.tMax);
+  report.maximumEstimate.x = found.maxPass.x;
+  report.maximumEstimate.y = found.maxPass.y;
+  report.maximumEstimate.positionAngle = positionAngleDegrees(found.maxPass.x, found.maxPass.y);
+
+  const double tMax = found.tMax;
+  report.subLunar = subLunarPoint(moonAtInstant(record, report.timeBase, tMax));
+  report.penumbraRadius = canon::penumbraRadiusAt(record, tMax);
+  report.umbraRadius = canon::umbraRadiusAt(record, tMax);
+  report.moonRadius = canon::moonRadiusAt(record, tMax);
+  return report;
 }
 
 }  // namespace
@@ -147,36 +188,18 @@ std::string_view verdictName(EclipseVisibility verdict) {
 
 EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSeconds,
                             const std::optional<Observer>& observer, ObserverDetail detail) {
-  EclipseReport report;
-  report.year = static_cast<int>(record.year);
-  report.month = record.month;
-  report.day = static_cast<int>(record.day);
-  report.kind = record.kind;
-  report.saros = static_cast<int>(record.saros);
-  report.umbralMagnitudeText = record.umbralMagnitudeText;
-  report.penumbralMagnitudeText = record.penumbralMagnitudeText;
-  report.magnitudeUmbral = canon::readCanonNumber(record.umbralMagnitudeText);
-  report.magnitudePenumbral = canon::readCanonNumber(record.penumbralMagnitudeText);
-  report.timeBase = timeBase(record, deltaTSeconds);
-  report.deltaTSigmaSeconds = canon::deltaTSigmaSeconds(record.year, record.month);
+  std::vector<bool> judged;
+  EclipseReport report = geocentricReport(record, deltaTSeconds, judged);
+  if (observer) observe(report, record, judged, *observer, detail);
+  return report;
+}
 
-  const EclipseInstants found = eclipseInstants(record);
-  FoundInstants instants = foundInstants(found, report.timeBase);
-  report.instants = std::move(instants.instants);
-
-  report.maximumSettled = found.maxSettled;
-  report.maximumEstimate.time = eclipseTime(report.timeBase, found.tMax);
-  report.maximumEstimate.x = found.maxPass.x;
-  report.maximumEstimate.y = found.maxPass.y;
-  report.maximumEstimate.positionAngle = positionAngleDegrees(found.maxPass.x, found.maxPass.y);
-
-  const double tMax = found.tMax;
-  report.subLunar = subLunarPoint(moonAtInstant(record, report.timeBase, tMax));
-  report.penumbraRadius = canon::penumbraRadiusAt(record, tMax);
-  report.umbraRadius = canon::umbraRadiusAt(record, tMax);
-  report.moonRadius = canon::moonRadiusAt(record, tMax);
-
-  if (observer) observe(report, record, instants.judged, *observer, detail);
+std::optional<EclipseReport> eclipseReportKept(
+    const canon::EclipseRecord& record, double deltaTSeconds, const Observer& observer,
+    const std::function<bool(const EclipseReport&)>& keep) {
+  std::vector<bool> judged;
+  EclipseReport report = geocentricReport(record, deltaTSeconds, judged);
+  if (!observe(report, record, judged, observer, ObserverDetail::Full, &keep)) return std::nullopt;
   return report;
 }
 

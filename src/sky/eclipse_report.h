@@ -10,6 +10,7 @@
 // it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,6 +115,14 @@ enum class ObserverDetail : std::uint8_t { Full, Verdict };
 EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSeconds,
                             const std::optional<Observer>& observer = std::nullopt,
                             ObserverDetail detail = ObserverDetail::Full);
+
+// The report seen from `observer` with ObserverDetail::Full when `keep`
+// takes it, asked once the altitudes at the instants, the verdict and the
+// verdicts within Delta T's span are known; none when it does not, and then
+// the moonrises, the moonsets and the Sun are not worked out.
+std::optional<EclipseReport> eclipseReportKept(
+    const canon::EclipseRecord& record, double deltaTSeconds, const Observer& observer,
+    const std::function<bool(const EclipseReport&)>& keep);
 
 // "whole", "part", "none".
 std::string_view verdictName(EclipseVisibility verdict);

@@ -20,14 +20,18 @@ constexpr int kSampleSteps = 8;
 constexpr double kCrossingSeconds = 0.5;
 
 // The Moon's altitudes at the judged instants with Delta T offset by `d`.
+// An instant whose nominal altitude is farther from 0 than the Earth can
+// turn it within the span keeps its side of the horizon throughout (fixed).
 class AltitudesAcrossDeltaT {
  public:
   AltitudesAcrossDeltaT(const canon::EclipseRecord& record, double deltaTSeconds,
-                        std::span<const double> judged, double longitudeWest,
-                        const ObserverTerms& terms)
+                        std::span<const double> judged, std::span<const double> nominalAltitudes,
+                        double spanSeconds, double longitudeWest, const ObserverTerms& terms)
       : record_(record),
         base_(canon::timeBase(record, deltaTSeconds)),
         judged_(judged),
+        nominal_(nominalAltitudes),
+        reach_(kAltitudeDegreesPerSecond * spanSeconds),
         longitudeWest_(longitudeWest),
         terms_(terms) {}
 
@@ -38,16 +42,23 @@ class AltitudesAcrossDeltaT {
                                longitudeWest_, terms_);
   }
 
+  bool fixed(std::size_t instant) const { return !(std::fabs(nominal_[instant]) <= reach_); }
+
+  bool above(std::size_t instant, double d) const {
+    if (d == 0 || fixed(instant)) return nominal_[instant] > 0;
+    return altitude(instant, d) > 0;
+  }
+
   EclipseVisibility verdict(double d) const {
-    std::size_t above = 0;
-    for (std::size_t i = 0; i < judged_.size(); ++i) above += altitude(i, d) > 0;
-    return verdictOfCount(above, judged_.size());
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < judged_.size(); ++i) count += above(i, d);
+    return verdictOfCount(count, judged_.size());
   }
 
   // The offset between `low` and `high` at which the instant's Moon crosses
-  // the horizon, given that it is on different sides at the two.
-  double crossing(std::size_t instant, double low, double high) const {
-    const bool lowAbove = altitude(instant, low) > 0;
+  // the horizon, given that it is on different sides at the two (above at
+  // `low` when lowAbove).
+  double crossing(std::size_t instant, double low, double high, bool lowAbove) const {
     while (high - low > kCrossingSeconds) {
       const double middle = (low + high) / 2;
       if ((altitude(instant, middle) > 0) == lowAbove) {
@@ -65,6 +76,8 @@ class AltitudesAcrossDeltaT {
   const canon::EclipseRecord& record_;
   canon::TimeBase base_;  // with the nominal Delta T
   std::span<const double> judged_;
+  std::span<const double> nominal_;  // the altitudes with the nominal Delta T
+  double reach_;                     // the most the span can change an altitude, degrees
   double longitudeWest_;
   const ObserverTerms& terms_;
 };
@@ -87,7 +100,8 @@ VerdictRange verdictRange(const canon::EclipseRecord& record, double deltaTSecon
                           double spanSeconds, std::span<const double> judged,
                           std::span<const double> nominalAltitudes, double longitudeWest,
                           const ObserverTerms& terms) {
-  const AltitudesAcrossDeltaT altitudes(record, deltaTSeconds, judged, longitudeWest, terms);
+  const AltitudesAcrossDeltaT altitudes(record, deltaTSeconds, judged, nominalAltitudes,
+                                        spanSeconds, longitudeWest, terms);
   VerdictRange range;
   std::size_t above = 0;
   double nearest = INFINITY;
@@ -103,12 +117,15 @@ VerdictRange verdictRange(const canon::EclipseRecord& record, double deltaTSecon
   // between samples on either side of it.
   std::vector<double> crossings;
   for (std::size_t i = 0; i < altitudes.size(); ++i) {
+    if (altitudes.fixed(i)) continue;
     double previous = -spanSeconds;
-    bool previousAbove = altitudes.altitude(i, previous) > 0;
+    bool previousAbove = altitudes.above(i, previous);
     for (int step = 1; step <= kSampleSteps; ++step) {
       const double d = spanSeconds * (2.0 * step - kSampleSteps) / kSampleSteps;
-      const bool nowAbove = d == 0 ? nominalAltitudes[i] > 0 : altitudes.altitude(i, d) > 0;
-      if (nowAbove != previousAbove) crossings.push_back(altitudes.crossing(i, previous, d));
+      const bool nowAbove = altitudes.above(i, d);
+      if (nowAbove != previousAbove) {
+        crossings.push_back(altitudes.crossing(i, previous, d, previousAbove));
+      }
       previous = d;
       previousAbove = nowAbove;
     }
