@@ -50,8 +50,9 @@ struct VerdictRange {
 //   out between the changes. Within 2 sigma (at most 40 minutes over the
 //   canon, 10 degrees of the Earth's turn) an altitude crosses the horizon
 //   twice only where the Moon grazes it at culmination, within a quarter
-//   of the span; a sure verdict (every altitude farther from 0 than the
-//   Earth can turn it) is found without samples.
+//   of the span. An instant whose altitude is farther from 0 than the Earth
+//   can turn it within the span keeps its side and is not sampled; a
+//   verdict whose instants all do so is sure.
 VerdictRange verdictRange(const canon::EclipseRecord& record, double deltaTSeconds,
                           double spanSeconds, std::span<const double> judged,
                           std::span<const double> nominalAltitudes, double longitudeWest,
