@@ -478,4 +478,42 @@ void checkCanonFile(const std::filesystem::path& path) {
   }
 }
 
+CanonPartCheck checkCanonPart(const std::filesystem::path& path, std::uint64_t begin,
+                              std::uint64_t end) {
+  CanonFile file;
+  file.open(path, begin, end);
+  CanonChecker checker;
+  CanonPartCheck part;
+  std::string line;
+  while (!file.atEnd()) {
+    file.readLine(line);
+    if (checker.check(line, file.lineNumber())) {
+      part.fits = false;
+      return part;
+    }
+    if (checker.eclipseCount() == 1) part.firstDate = checker.lastDate();
+  }
+  part.eclipses = checker.eclipseCount();
+  part.lastDate = checker.lastDate();
+  return part;
+}
+
+void joinCanonParts(const std::filesystem::path& path, std::span<const CanonPartCheck> parts) {
+  long eclipses = 0;
+  std::array<long long, 4> last{};
+  bool joined = true;
+  for (const CanonPartCheck& part : parts) {
+    if (!part.fits || (eclipses > 0 && part.eclipses > 0 && !(part.firstDate > last))) {
+      joined = false;
+      break;
+    }
+    if (part.eclipses == 0) continue;
+    eclipses += part.eclipses;
+    last = part.lastDate;
+  }
+  if (joined && eclipses > 0) return;
+  // The whole file again, for the fault with its line and its words.
+  checkCanonFile(path);
+}
+
 }  // namespace umbrarium::canon

@@ -13,8 +13,11 @@
 // reference instants.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,6 +55,10 @@ class CanonChecker {
   // At the end of the file: a file without a line is no canon.
   std::optional<CanonFault> finish() const;
   long eclipseCount() const { return count_; }
+  // The year, month, day and hour of the last line that fitted.
+  std::array<long long, 4> lastDate() const {
+    return {previousDate_[0], previousDate_[1], previousDate_[2], previousDate_[3]};
+  }
   double firstYear() const { return firstYear_; }
   double lastYear() const { return lastYear_; }
 
@@ -80,5 +87,24 @@ class CanonFileInvalid : public CanonFileError {
 // CanonFileInvalid at the first fault, and what CanonFile throws when the
 // file cannot be read.
 void checkCanonFile(const std::filesystem::path& path);
+
+// The check of one part of a canon file, the lines that begin within its
+// bytes [begin, end), on their own: whether they all fit, and the dates
+// (year, month, day, hour) of the first and the last, to join it to the
+// parts around it. Parts of a file can be checked side by side.
+struct CanonPartCheck {
+  bool fits = true;
+  long eclipses = 0;
+  std::array<long long, 4> firstDate{}, lastDate{};
+};
+CanonPartCheck checkCanonPart(const std::filesystem::path& path, std::uint64_t begin,
+                              std::uint64_t end);
+
+// The check of the canon file at `path` from the checks of its parts, which
+// cover its bytes one after the other: passed when every part fits, follows
+// the one before in the order of the dates, and some part holds an
+// eclipse; otherwise the file is checked whole by checkCanonFile, which
+// throws what it finds first, as when the parts were never made.
+void joinCanonParts(const std::filesystem::path& path, std::span<const CanonPartCheck> parts);
 
 }  // namespace umbrarium::canon

@@ -93,9 +93,33 @@ void CanonFile::open(const std::filesystem::path& path) {
   path_ = path;
   buffer_.resize(kReadSize);
   start_ = end_ = 0;
+  bufferStart_ = readEnd_ = 0;
+  rangeEnd_ = UINT64_MAX;
   atStartOfFile_ = true;
   endOfFile_ = false;
   linesRead_ = pendingNumber_ = lineNumber_ = 0;
+}
+
+void CanonFile::open(const std::filesystem::path& path, std::uint64_t begin, std::uint64_t end) {
+  open(path);
+  rangeEnd_ = end;
+  if (begin == 0) return;
+  atStartOfFile_ = false;
+  // The first line that begins in the range follows the first line end at
+  // or after the byte before it.
+  if (::lseek(descriptor_, static_cast<off_t>(begin - 1), SEEK_SET) < 0) {
+    throw unreadable(path_, errno);
+  }
+  bufferStart_ = readEnd_ = begin - 1;
+  for (;;) {
+    if (start_ == end_ && !fill()) return;
+    const void* found = std::memchr(buffer_.data() + start_, '\n', end_ - start_);
+    if (found != nullptr) {
+      start_ = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data()) + 1;
+      return;
+    }
+    start_ = end_;
+  }
 }
 
 bool CanonFile::isOpen() const {
@@ -113,6 +137,8 @@ bool CanonFile::fill() {
     if (count > 0) {
       start_ = 0;
       end_ = static_cast<std::size_t>(count);
+      bufferStart_ = readEnd_;
+      readEnd_ += end_;
       return true;
     }
     if (count == 0) {
@@ -126,6 +152,7 @@ bool CanonFile::fill() {
 bool CanonFile::fetchLine() {
   for (;;) {
     if (start_ == end_ && !fill()) return false;
+    if (bufferStart_ + start_ >= rangeEnd_) return false;
     std::string& line = pendingLine_;
     line.clear();
     bool ended = false;
@@ -189,6 +216,8 @@ void CanonFile::close() {
   memory_ = {};
   pending_ = false;
   start_ = end_ = 0;
+  bufferStart_ = readEnd_ = 0;
+  rangeEnd_ = UINT64_MAX;
   endOfFile_ = true;
   buffer_.clear();
   buffer_.shrink_to_fit();

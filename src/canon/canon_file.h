@@ -4,6 +4,7 @@
 // read in bounded pieces, so that no line length can make memory grow.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -65,6 +66,9 @@ class CanonFile {
   // directory, a FIFO, a device, no permission) throws CanonFileError.
   void open(const std::filesystem::path& path);
   void open() { open(kCanonFileName); }
+  // Opens the file for the lines that begin within its bytes [begin, end)
+  // alone, numbered from 1 there; the file's other lines are not read.
+  void open(const std::filesystem::path& path, std::uint64_t begin, std::uint64_t end);
   // Reads the lines of `text`, a canon held in memory, which must outlive
   // the reading; `path` names it in errors.
   void open(std::string_view text, const std::filesystem::path& path);
@@ -81,6 +85,8 @@ class CanonFile {
   // The number of the line readLine gave last, counted from 1 with the
   // blank lines; 0 before the first.
   long lineNumber() const { return lineNumber_; }
+  // The lines read so far, blank ones counted: all of them once atEnd().
+  long linesRead() const { return linesRead_; }
   void close();
 
  private:
@@ -96,6 +102,9 @@ class CanonFile {
   std::string_view memory_;  // the text read, when it is held in memory
   bool inMemory_ = false;
   std::size_t start_ = 0, end_ = 0;  // unread bytes of buffer_
+  std::uint64_t bufferStart_ = 0;    // the file's offset of buffer_[0]
+  std::uint64_t readEnd_ = 0;        // the file's offset after the bytes read
+  std::uint64_t rangeEnd_ = UINT64_MAX;  // no line that begins here or later is read
   bool atStartOfFile_ = true;
   bool endOfFile_ = true;
   bool pending_ = false;     // pendingLine_ holds the next line

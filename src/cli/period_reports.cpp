@@ -20,10 +20,6 @@ namespace {
 // Lines a batch: enough to be worth a thread, few enough to keep memory small.
 constexpr std::size_t kBatchSize = 128;
 
-std::size_t workerCount() {
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-}
-
 // Hands `each` the report of every eclipse of `lines` (canon lines, each
 // ended by a line feed) that `wanted` keeps.
 template <typename EachReport>
@@ -150,6 +146,10 @@ struct BatchText {
 };
 
 }  // namespace
+
+std::size_t workerCount() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
 
 void forEachReportOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query,
                            const RecordFilter& wanted,

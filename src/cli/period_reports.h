@@ -27,6 +27,9 @@ struct PeriodQuery {
   std::function<bool(const sky::EclipseReport&)> judgedWanted = nullptr;
 };
 
+// The threads a long answer is computed on: one a processor core, 1 to 8.
+std::size_t workerCount();
+
 using RecordFilter = std::function<bool(const canon::EclipseRecord&)>;
 
 // Scans the open canon over the period (canon::scanPeriodLines) and hands

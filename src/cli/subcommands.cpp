@@ -244,24 +244,49 @@ void openCanon(canon::CanonFile& canonFile, const CanonSource& source,
   canonFile.open(source.path);
 }
 
-// The check of the canon file (canon_check.h) on a thread of its own, for
-// an answer that goes out as it is computed: it is begun before the answer's
-// work and waited for before the first of it goes out. A canon held in
+// The check of the canon file (canon_check.h) aside, for an answer that goes
+// out as it is computed: begun before the answer's work, in parts on every
+// core, and waited for before the first of it goes out. A canon held in
 // memory was checked when it was read.
 class CanonCheckAside {
  public:
-  explicit CanonCheckAside(const CanonSource& source) {
-    if (source.text == nullptr) {
-      checked_ = std::async(std::launch::async, [path = source.path] { canon::checkCanonFile(path); });
+  explicit CanonCheckAside(const CanonSource& source) : path_(source.path) {
+    if (source.text != nullptr) return;
+    // Parts of a quarter of a megabyte at least.
+    constexpr std::uint64_t kLeastPartBytes = 256 * 1024;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path_, error);
+    std::uint64_t count = 1;
+    if (!error) count = std::clamp<std::uint64_t>(size / kLeastPartBytes, 1, workerCount());
+    for (std::uint64_t part = 0; part < count; ++part) {
+      const std::uint64_t begin = error ? 0 : size * part / count;
+      const std::uint64_t end = error || part + 1 == count ? UINT64_MAX : size * (part + 1) / count;
+      parts_.push_back(std::async(std::launch::async, [path = path_, begin, end] {
+        return canon::checkCanonPart(path, begin, end);
+      }));
     }
   }
   // Throws the check's error, the first time, when the canon is at fault.
   void wait() {
-    if (checked_.valid()) checked_.get();
+    if (parts_.empty()) return;
+    std::vector<canon::CanonPartCheck> checks;
+    bool read = true;
+    for (std::future<canon::CanonPartCheck>& part : parts_) {
+      try {
+        checks.push_back(part.get());
+      } catch (const canon::CanonFileError&) {
+        read = false;
+      }
+    }
+    parts_.clear();
+    // A part that could not be read: the whole file says where and why.
+    if (!read) checks = {canon::CanonPartCheck{.fits = false}};
+    canon::joinCanonParts(path_, checks);
   }
 
  private:
-  std::future<void> checked_;
+  std::filesystem::path path_;
+  std::vector<std::future<canon::CanonPartCheck>> parts_;
 };
 
 // The kinds that --kind keeps, by their names ("total,partial"): every

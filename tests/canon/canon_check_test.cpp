@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -296,6 +297,56 @@ TEST_F(CanonFileCheck, ACanonCutShortGarbledOrOfAnotherKindIsRefusedWhole) {
   // Blank lines count in the numbers.
   write("\r\n" + canon.substr(0, 251) + "\r\n" + canon.substr(0, 251));
   EXPECT_EQ(failure().substr(0, 34), "line 4, field year (columns 1-5): ");
+}
+
+// The file checked in parts side by side, cut at `cuts` (byte offsets), then
+// joined: what the check finds.
+std::string partedFailure(const std::vector<std::uint64_t>& cuts) {
+  std::vector<CanonPartCheck> parts;
+  std::uint64_t begin = 0;
+  for (const std::uint64_t end : cuts) {
+    parts.push_back(checkCanonPart("canon.txt", begin, end));
+    begin = end;
+  }
+  parts.push_back(checkCanonPart("canon.txt", begin, UINT64_MAX));
+  try {
+    joinCanonParts("canon.txt", parts);
+  } catch (const CanonFileInvalid& invalid) {
+    return faultText(invalid.fault());
+  }
+  return "taken";
+}
+
+// Whatever the cuts, the parts find what the whole check finds, with the
+// same line and words: a fault on either side of a cut or on the line it
+// falls in, lines out of order across it, an empty part.
+TEST_F(CanonFileCheck, PartsCheckedSideBySideFindWhatTheWholeCheckFinds) {
+  const std::string canon = testing::readBytes(testing::projectCanonPath());
+  std::string garbled = canon;
+  garbled[4999 * 251 + 2] = '1';  // year 70 read as 170 on line 5000
+  std::string month = canon;
+  month.replace(199 * 251 + 6, 2, "99");
+  std::string late = canon;
+  late.replace(14400 * 251 + 6, 2, "13");
+  const std::string first = canon.substr(0, 251), second = canon.substr(251, 251);
+  const std::vector<std::string> files = {
+      canon, canon.substr(0, 1000123), garbled, month, late, "", "\r\n \r\n",
+      "\xEF\xBB\xBF" + first + "\r\n  \r\n" + second.substr(0, 249), second + first};
+  for (const std::string& bytes : files) {
+    write(bytes);
+    const std::string whole = failure();
+    const std::uint64_t size = bytes.size();
+    std::vector<std::vector<std::uint64_t>> cutSets = {
+        {}, {size / 2}, {size / 3, 2 * size / 3}, {0, 0, size}, {251, 252}, {250, 502, 503}};
+    for (const std::uint64_t at : {4999 * 251 - 1, 4999 * 251, 4999 * 251 + 1, 5000 * 251 + 3}) {
+      cutSets.push_back({at});
+    }
+    for (const std::vector<std::uint64_t>& cuts : cutSets) {
+      EXPECT_EQ(partedFailure(cuts), whole) << "a file of " << size << " bytes, " << cuts.size()
+                                            << " cuts, the first at "
+                                            << (cuts.empty() ? 0 : cuts.front());
+    }
+  }
 }
 
 TEST_F(CanonFileCheck, ByteOrderMarkBlankLinesAndAMissingLastLineEndAreTaken) {

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/test_support.h"
@@ -177,6 +179,43 @@ TEST_F(CanonFileTest, EveryOpenStartsAtTheFirstLine) {
   // Reading past the end gives empty lines and stays at the end.
   EXPECT_EQ(file.readLine(), "");
   EXPECT_TRUE(file.atEnd());
+}
+
+// Ranges of bytes read side by side share the lines out: each line goes to
+// the range it begins in, whatever the cut, with its number counted from
+// the range's first line (blank lines counted).
+TEST_F(CanonFileTest, RangesOfBytesShareTheLinesOutByWhereTheyBegin) {
+  const std::string bytes = "\xEF\xBB\xBF" "alpha\r\n\n  \nbeta\n" + std::string(1500, 'g') +
+                            "\ngamma\r\ndelta";
+  writeCanon(bytes);
+  struct Numbered {
+    std::string line;
+    long number;
+    bool operator==(const Numbered&) const = default;
+  };
+  std::vector<Numbered> whole;
+  CanonFile file;
+  file.open(kCanonFileName);
+  while (!file.atEnd()) whole.push_back({file.readLine(), file.lineNumber()});
+  ASSERT_EQ(whole.size(), 5u);
+  EXPECT_EQ(file.linesRead(), 7);
+  for (std::uint64_t first = 0; first <= bytes.size(); ++first) {
+    for (const std::uint64_t second : {first, first + 1, first + 7, first + 1040, UINT64_MAX}) {
+      if (second < first) continue;
+      std::vector<Numbered> joined;
+      long before = 0;
+      for (const auto& [begin, end] : {std::pair<std::uint64_t, std::uint64_t>{0, first},
+                                       {first, second},
+                                       {second, UINT64_MAX}}) {
+        if (begin == UINT64_MAX) continue;
+        file.open(kCanonFileName, begin, end);
+        while (!file.atEnd()) joined.push_back({file.readLine(), before + file.lineNumber()});
+        before += file.linesRead();
+      }
+      ASSERT_EQ(joined, whole) << "cut at " << first << " and " << second;
+      ASSERT_EQ(before, 7);
+    }
+  }
 }
 
 TEST_F(CanonFileTest, AClosedFileIsAtItsEnd) {
