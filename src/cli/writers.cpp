@@ -215,7 +215,7 @@ void placeJson(Json& json, const PlaceNote& place, const LocalClock& clock) {
 
 template <typename Json>
 void visibleJson(Json& json, const EclipseReport& report, const Clockface& face,
-                 const ReportHeading& heading) {
+                 const ReportHeading& heading, std::string_view placeText) {
   IsoBuffer time;
   key(json, "verdict");
   plainString(json, sky::verdictName(*report.verdict));
@@ -271,13 +271,21 @@ void visibleJson(Json& json, const EclipseReport& report, const Clockface& face,
   }
   if (heading.place) {
     key(json, "place");
+    if constexpr (std::is_same_v<Json, CompactJson>) {
+      if (!placeText.empty()) {
+        json.verbatim(placeText, rapidjson::kObjectType);
+        return;
+      }
+    }
     placeJson(json, *heading.place, heading.clock);
   }
 }
 
+// The place's object, the same on every line, may come written already
+// (placeText).
 template <typename Json>
 void reportJson(Json& json, const EclipseReport& report, ReportKind kind,
-                const ReportHeading& heading) {
+                const ReportHeading& heading, std::string_view placeText = {}) {
   const Clockface face{report, heading.clock, heading.timeScale};
   json.StartObject();
   key(json, "date");
@@ -307,7 +315,9 @@ void reportJson(Json& json, const EclipseReport& report, ReportKind kind,
   key(json, "lon");
   number(json, report.subLunar.longitudeEast, kPlaceDecimals);
   json.EndObject();
-  if (kind == ReportKind::Visible && report.verdict) visibleJson(json, report, face, heading);
+  if (kind == ReportKind::Visible && report.verdict) {
+    visibleJson(json, report, face, heading, placeText);
+  }
   if (kind == ReportKind::Show) {
     if (const EclipseInstant* maximum = report.instant(InstantName::Max)) {
       key(json, "date_of_maximum");
@@ -328,13 +338,22 @@ void reportJson(Json& json, const EclipseReport& report, ReportKind kind,
 
 // One eclipse as a line of JSON, appended to `text`.
 void appendJsonLine(std::string& text, const EclipseReport& report, ReportKind kind,
-                    const ReportHeading& heading) {
+                    const ReportHeading& heading, std::string_view placeText) {
   // One buffer a thread, used again for every eclipse.
   thread_local rapidjson::StringBuffer buffer(nullptr, 2048);
   buffer.Clear();
   CompactJson json(buffer);
-  reportJson(json, report, kind, heading);
+  reportJson(json, report, kind, heading, placeText);
   text.append(buffer.GetString(), buffer.GetSize());
+}
+
+// The place's object as a line of JSON has it.
+std::string placeJsonText(const ReportHeading& heading) {
+  if (!heading.place) return {};
+  rapidjson::StringBuffer buffer;
+  CompactJson json(buffer);
+  placeJson(json, *heading.place, heading.clock);
+  return {buffer.GetString(), buffer.GetSize()};
 }
 
 // One eclipse as an indented object and a line end.
@@ -758,6 +777,7 @@ ReportWriter::ReportWriter(ReportKind kind, Format format, const ReportHeading& 
   whole_ = format == Format::Calendar || kind == ReportKind::Show;
   if (format == Format::Csv && !whole_) text_ += csvLine(csvHeader(kind));
   if (format == Format::Text && !whole_) text_ += tableHeading(kind, heading);
+  if (format == Format::Json && kind == ReportKind::Visible) placeJson_ = placeJsonText(heading);
 }
 
 void ReportWriter::appendRendered(const EclipseReport& report, std::string& text) const {
@@ -765,7 +785,7 @@ void ReportWriter::appendRendered(const EclipseReport& report, std::string& text
   switch (format_) {
     case Format::Json:
       text += ",\n";
-      appendJsonLine(text, report, kind_, heading_);
+      appendJsonLine(text, report, kind_, heading_, placeJson_);
       break;
     case Format::Csv:
       appendCsvRow(text, report, kind_, heading_);
@@ -830,7 +850,7 @@ std::string ReportWriter::wholeText() const {
   if (format_ == Format::Text) text += tableHeading(kind_, heading_);
   for (std::size_t i = 0; i < kept_.size(); ++i) {
     if (format_ == Format::Json) {
-      appendJsonLine(text, kept_[i], kind_, heading_);
+      appendJsonLine(text, kept_[i], kind_, heading_, placeJson_);
       text += i + 1 < kept_.size() ? ",\n" : "\n]";
     } else if (format_ == Format::Csv) {
       appendCsvRow(text, kept_[i], kind_, heading_);

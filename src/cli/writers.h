@@ -79,6 +79,7 @@ class ReportWriter {
   bool whole_ = false;
   std::size_t count_ = 0;
   std::string text_;
+  std::string placeJson_;  // the place's object of every JSON line, written once
   std::vector<EclipseReport> kept_;
 };
 

@@ -1,6 +1,9 @@
 #include "sky/eclipse_report.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "canon/delta_t.h"
 #include "sky/angles.h"
@@ -54,21 +57,21 @@ FoundInstants foundInstants(const EclipseInstants& found, const TimeBase& base) 
 // which the Moon is up, and the Sun's altitude at the maximum; with the Moon
 // at each instant (`moons`, in the order of the report's instants).
 void addHorizonTerms(EclipseReport& report, const canon::EclipseRecord& record,
-                     const std::vector<MoonAtInstant>& moons, double longitudeWest,
+                     std::span<const MoonAtInstant> moons, double longitudeWest,
                      const ObserverTerms& terms) {
   const std::vector<EclipseInstant>& instants = report.instants;
   if (instants.empty()) return;
-  std::vector<double> times, heights;
-  times.reserve(instants.size());
-  heights.reserve(instants.size());
-  for (std::size_t i = 0; i < instants.size(); ++i) {
-    times.push_back(instants[i].time.hoursTT);
-    heights.push_back(moonHeightOverHorizonDegrees(moons[i], longitudeWest, terms));
+  std::array<double, kInstantCount> timeOf{}, heightOf{};
+  const std::size_t count = std::min(instants.size(), kInstantCount);
+  for (std::size_t i = 0; i < count; ++i) {
+    timeOf[i] = instants[i].time.hoursTT;
+    heightOf[i] = moonHeightOverHorizonDegrees(moons[i], longitudeWest, terms);
     if (instants[i].name == InstantName::Max) {
       report.sunAltitude =
           sunAltitudeDegrees(record, moons[i], instants[i].time.hoursTT, longitudeWest, terms);
     }
   }
+  const std::span<const double> times(timeOf.data(), count), heights(heightOf.data(), count);
   bool up = heights.front() > 0;
   std::optional<double> seenFrom = up ? std::optional<double>(times.front()) : std::nullopt;
   double seenUntil = times.front();
@@ -96,31 +99,30 @@ bool observe(EclipseReport& report, const canon::EclipseRecord& record,
   report.observer = observer;
   const double longitudeWest = -observer.longitudeEast;
   const ObserverTerms terms = observerTerms(observer.latitude);
-  std::vector<MoonAtInstant> moons;
-  moons.reserve(report.instants.size());
+  // An eclipse has kInstantCount instants at most.
+  std::array<MoonAtInstant, kInstantCount> moons;
+  std::array<double, kInstantCount> judgedTimes{}, judgedAltitudes{};
+  const std::size_t count = std::min(report.instants.size(), kInstantCount);
   std::size_t judgedCount = 0, judgedAbove = 0;
-  for (std::size_t i = 0; i < report.instants.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     EclipseInstant& instant = report.instants[i];
-    moons.push_back(moonAtInstant(record, report.timeBase, instant.time.hoursTT));
-    instant.moon = topocentricPlace(moons.back(), longitudeWest, terms);
+    moons[i] = moonAtInstant(record, report.timeBase, instant.time.hoursTT);
+    instant.moon = topocentricPlace(moons[i], longitudeWest, terms);
     if (judged[i]) {
+      judgedTimes[judgedCount] = instant.time.hoursTT;
+      judgedAltitudes[judgedCount] = instant.moon->altitude;
       ++judgedCount;
       judgedAbove += instant.moon->altitude > 0;
     }
   }
   report.verdict = verdictOfCount(judgedAbove, judgedCount);
   if (detail == ObserverDetail::Verdict) return true;
-  std::vector<double> judgedTimes, judgedAltitudes;
-  for (std::size_t i = 0; i < report.instants.size(); ++i) {
-    if (!judged[i]) continue;
-    judgedTimes.push_back(report.instants[i].time.hoursTT);
-    judgedAltitudes.push_back(report.instants[i].moon->altitude);
-  }
   report.verdictRange =
       verdictRange(record, report.deltaTSeconds(), kDeltaTSigmaSpan * report.deltaTSigmaSeconds,
-                   judgedTimes, judgedAltitudes, longitudeWest, terms);
+                   std::span(judgedTimes.data(), judgedCount),
+                   std::span(judgedAltitudes.data(), judgedCount), longitudeWest, terms);
   if (keep != nullptr && !(*keep)(report)) return false;
-  addHorizonTerms(report, record, moons, longitudeWest, terms);
+  addHorizonTerms(report, record, std::span(moons.data(), count), longitudeWest, terms);
   return true;
 }
 

@@ -114,8 +114,8 @@ std::vector<HorizonEvent> moonHorizonEvents(const canon::EclipseRecord& record,
 
 std::vector<HorizonEvent> moonHorizonEventsThrough(const canon::EclipseRecord& record,
                                                    double deltaTSeconds,
-                                                   const std::vector<double>& times,
-                                                   const std::vector<double>& heights,
+                                                   std::span<const double> times,
+                                                   std::span<const double> heights,
                                                    double longitudeWest,
                                                    const ObserverTerms& terms) {
   std::vector<HorizonEvent> events;

@@ -2,6 +2,7 @@
 // of the directions, for a place on the Earth.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -57,8 +58,8 @@ std::vector<HorizonEvent> moonHorizonEvents(const canon::EclipseRecord& record,
 // which the Moon is too far from the horizon to reach it is not searched.
 std::vector<HorizonEvent> moonHorizonEventsThrough(const canon::EclipseRecord& record,
                                                    double deltaTSeconds,
-                                                   const std::vector<double>& times,
-                                                   const std::vector<double>& heights,
+                                                   std::span<const double> times,
+                                                   std::span<const double> heights,
                                                    double longitudeWest,
                                                    const ObserverTerms& terms);
 
