@@ -21,7 +21,8 @@ constexpr double kCrossingSeconds = 0.5;
 
 // The Moon's altitudes at the judged instants with Delta T offset by `d`.
 // An instant whose nominal altitude is farther from 0 than the Earth can
-// turn it within the span keeps its side of the horizon throughout (fixed).
+// turn it within the offset keeps its side of the horizon there, without
+// working the altitude out; one that does so over the whole span is fixed.
 class AltitudesAcrossDeltaT {
  public:
   AltitudesAcrossDeltaT(const canon::EclipseRecord& record, double deltaTSeconds,
@@ -45,7 +46,9 @@ class AltitudesAcrossDeltaT {
   bool fixed(std::size_t instant) const { return !(std::fabs(nominal_[instant]) <= reach_); }
 
   bool above(std::size_t instant, double d) const {
-    if (d == 0 || fixed(instant)) return nominal_[instant] > 0;
+    if (!(std::fabs(nominal_[instant]) <= kAltitudeDegreesPerSecond * std::fabs(d))) {
+      return nominal_[instant] > 0;
+    }
     return altitude(instant, d) > 0;
   }
 
@@ -61,7 +64,7 @@ class AltitudesAcrossDeltaT {
   double crossing(std::size_t instant, double low, double high, bool lowAbove) const {
     while (high - low > kCrossingSeconds) {
       const double middle = (low + high) / 2;
-      if ((altitude(instant, middle) > 0) == lowAbove) {
+      if (above(instant, middle) == lowAbove) {
         low = middle;
       } else {
         high = middle;

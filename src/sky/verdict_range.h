@@ -50,9 +50,10 @@ struct VerdictRange {
 //   out between the changes. Within 2 sigma (at most 40 minutes over the
 //   canon, 10 degrees of the Earth's turn) an altitude crosses the horizon
 //   twice only where the Moon grazes it at culmination, within a quarter
-//   of the span. An instant whose altitude is farther from 0 than the Earth
-//   can turn it within the span keeps its side and is not sampled; a
-//   verdict whose instants all do so is sure.
+//   of the span. An altitude farther from 0 than the Earth can turn it
+//   within an offset keeps its side there and is not worked out: an instant
+//   that does so over the whole span is not sampled, and a verdict whose
+//   instants all do so is sure.
 VerdictRange verdictRange(const canon::EclipseRecord& record, double deltaTSeconds,
                           double spanSeconds, std::span<const double> judged,
                           std::span<const double> nominalAltitudes, double longitudeWest,
