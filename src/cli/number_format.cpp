@@ -15,49 +15,53 @@ namespace {
 
 constexpr double kScales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
 
-// The digits of the decimal n / 10^decimals in `buffer`, as nlohmann-json's
-// format writes a number of 15 digits or fewer from 0.001 on: a point, no
+// Writes `magnitude`, a decimal with `shown` decimals in whole units of its
+// last one, so that it ends just before `end`, and returns its first
+// character: the decimals one at a time from the last back, the point, and
+// at least one digit before it, two at a time.
+char* decimalBefore(char* end, std::uint64_t magnitude, int shown) {
+  char* first = end;
+  for (int digit = 0; digit < shown; ++digit) {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  }
+  if (shown > 0) *--first = '.';
+  return numbers::decimalDigitsBefore(first, magnitude, 1);
+}
+
+std::uint64_t magnitudeOf(std::int64_t n) {
+  return n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+}
+
+// The text from `first` to the end of `buffer`, after a minus sign when
+// `negative`.
+std::string_view toEnd(char* first, bool negative, NumberBuffer& buffer) {
+  if (negative) *--first = '-';
+  return {first, static_cast<std::size_t>(buffer.data() + buffer.size() - first)};
+}
+
+// The digits of the decimal n / 10^decimals, as nlohmann-json's format
+// writes a number of 15 digits or fewer from 0.001 on: a point, no
 // trailing zeros, ".0" after a whole number, "0." before a fraction.
 std::string_view decimalText(std::int64_t n, int decimals, JsonNumberBuffer& buffer) {
-  char digits[24];
-  char* const end = digits + sizeof digits;
-  const bool negative = n < 0;
-  const std::uint64_t magnitude =
-      negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  // At least one digit before the point.
-  const char* first = numbers::decimalDigitsBefore(end, magnitude, decimals + 1);
-  const char* point = end - decimals;
-  const char* last = end;  // trailing zeros of the fraction go
-  while (last > point && last[-1] == '0') --last;
-  char* out = buffer.data();
-  if (negative) *out++ = '-';
-  out = std::copy(first, point, out);
-  *out++ = '.';
-  if (last == point) {
-    *out++ = '0';
-  } else {
-    out = std::copy(point, last, out);
+  std::uint64_t magnitude = magnitudeOf(n);
+  int shown = decimals;
+  while (shown > 0 && magnitude % 10 == 0) {
+    magnitude /= 10;
+    --shown;
   }
-  return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
+  char* end = buffer.data() + buffer.size();
+  if (shown == 0) {
+    *--end = '0';
+    *--end = '.';
+  }
+  return toEnd(decimalBefore(end, magnitude, shown), n < 0, buffer);
 }
 
 // The decimal n / 10^decimals with all its decimals: "-12.30", "0.005", "7".
 std::string_view fixedDecimalText(std::int64_t n, int decimals, NumberBuffer& buffer) {
-  char digits[24];
-  char* const end = digits + sizeof digits;
-  const bool negative = n < 0;
-  const std::uint64_t magnitude =
-      negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  const char* first = numbers::decimalDigitsBefore(end, magnitude, decimals + 1);
-  const char* point = end - decimals;
-  char* out = buffer.data();
-  if (negative) *out++ = '-';
-  out = std::copy(first, point, out);
-  if (decimals > 0) {
-    *out++ = '.';
-    out = std::copy(point, static_cast<const char*>(end), out);
-  }
-  return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
+  return toEnd(decimalBefore(buffer.data() + buffer.size(), magnitudeOf(n), decimals), n < 0,
+               buffer);
 }
 
 }  // namespace
