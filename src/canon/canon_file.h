@@ -101,16 +101,16 @@ class CanonFile {
   std::vector<char> buffer_;
   std::string_view memory_;  // the text read, when it is held in memory
   bool inMemory_ = false;
-  std::size_t start_ = 0, end_ = 0;  // unread bytes of buffer_
-  std::uint64_t bufferStart_ = 0;    // the file's offset of buffer_[0]
-  std::uint64_t readEnd_ = 0;        // the file's offset after the bytes read
+  std::size_t start_ = 0, end_ = 0;      // unread bytes of buffer_
+  std::uint64_t bufferStart_ = 0;        // the file's offset of buffer_[0]
+  std::uint64_t readEnd_ = 0;            // the file's offset after the bytes read
   std::uint64_t rangeEnd_ = UINT64_MAX;  // no line that begins here or later is read
   bool atStartOfFile_ = true;
   bool endOfFile_ = true;
-  bool pending_ = false;     // pendingLine_ holds the next line
+  bool pending_ = false;  // pendingLine_ holds the next line
   std::string pendingLine_;
-  long linesRead_ = 0;       // lines read from the file, blank ones included
-  long pendingNumber_ = 0;   // the number of the line in pending_
+  long linesRead_ = 0;      // lines read from the file, blank ones included
+  long pendingNumber_ = 0;  // the number of the line in pending_
   long lineNumber_ = 0;
 };
 

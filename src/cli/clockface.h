@@ -65,7 +65,8 @@ class Clockface {
     return offsetAt(clock, universal(time));
   }
   int offsetMinutes(const sky::EclipseTime& time) const {
-    return local() ? offset(time).minutes : 0;
+    if (!local()) return 0;
+    return steady_ ? steady_->minutes : offset(time).minutes;
   }
   // "2025-09-08T03:11:48+09:00", "2025-09-07T18:11:48Z", "2025-09-07T18:13:03".
   std::string iso(const sky::EclipseTime& time) const {

@@ -69,11 +69,12 @@ MoonAtInstant moonAtInstant(const canon::EclipseRecord& record, const canon::Tim
 
 namespace {
 
-// The altitude of the topocentric place, degrees.
-double altitudeOf(const TopocentricEquatorial& place, const ObserverTerms& terms) {
+// The altitude of a topocentric place from the sine and cosine of its
+// declination and the cosine of its hour angle, degrees.
+double altitudeOf(double sinDeclination, double cosDeclination, double cosHourAngle,
+                  const ObserverTerms& terms) {
   const double sinAltitude =
-      std::sin(place.declination) * terms.sinLatitude +
-      std::cos(place.declination) * std::cos(place.hourAngle) * terms.cosLatitude;
+      sinDeclination * terms.sinLatitude + cosDeclination * cosHourAngle * terms.cosLatitude;
   return degreesOf(std::asin(std::fmax(-1.0, std::fmin(1.0, sinAltitude))));
 }
 
@@ -81,18 +82,24 @@ double altitudeOf(const TopocentricEquatorial& place, const ObserverTerms& terms
 
 double topocentricAltitude(const MoonAtInstant& moon, double longitudeWest,
                            const ObserverTerms& terms) {
-  return altitudeOf(topocentricEquatorial(moon, longitudeWest, terms), terms);
+  const TopocentricEquatorial place = topocentricEquatorial(moon, longitudeWest, terms);
+  return altitudeOf(std::sin(place.declination), std::cos(place.declination),
+                    std::cos(place.hourAngle), terms);
 }
 
 HorizontalPlace topocentricPlace(const MoonAtInstant& moon, double longitudeWest,
                                  const ObserverTerms& terms) {
   const TopocentricEquatorial place = topocentricEquatorial(moon, longitudeWest, terms);
+  // Each sine and cosine taken once, for the altitude and the azimuth.
+  const double sinDeclination = std::sin(place.declination);
+  const double cosDeclination = std::cos(place.declination);
+  const double sinHourAngle = std::sin(place.hourAngle);
+  const double cosHourAngle = std::cos(place.hourAngle);
   HorizontalPlace horizontal;
-  horizontal.altitude = altitudeOf(place, terms);
-  const double azimuth =
-      std::atan2(-std::cos(place.declination) * std::sin(place.hourAngle),
-                 std::sin(place.declination) * terms.cosLatitude -
-                     std::cos(place.declination) * std::cos(place.hourAngle) * terms.sinLatitude);
+  horizontal.altitude = altitudeOf(sinDeclination, cosDeclination, cosHourAngle, terms);
+  const double azimuth = std::atan2(
+      -cosDeclination * sinHourAngle,
+      sinDeclination * terms.cosLatitude - cosDeclination * cosHourAngle * terms.sinLatitude);
   horizontal.azimuth = canon::floorMod(degreesOf(azimuth), 360.0);
   return horizontal;
 }
