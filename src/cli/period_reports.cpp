@@ -1,12 +1,11 @@
 #include "cli/period_reports.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -41,60 +40,6 @@ void forEachReportOfLines(std::string_view lines, const RecordFilter& wanted,
   }
 }
 
-// Threads that run the jobs given them, in the order given, until the pool
-// ends.
-class WorkerPool {
- public:
-  explicit WorkerPool(std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
-  }
-  WorkerPool(const WorkerPool&) = delete;
-  WorkerPool& operator=(const WorkerPool&) = delete;
-  ~WorkerPool() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      ending_ = true;
-    }
-    ready_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-  }
-
-  // The job's result, when it has run.
-  template <typename Result>
-  std::future<Result> run(std::function<Result()> job) {
-    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(job));
-    std::future<Result> result = task->get_future();
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      jobs_.emplace_back([task] { (*task)(); });
-    }
-    ready_.notify_one();
-    return result;
-  }
-
- private:
-  void work() {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
-        // At the end, jobs not yet begun are left: nobody waits for them.
-        if (ending_) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      job();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::function<void()>> jobs_;
-  bool ending_ = false;
-  std::vector<std::thread> threads_;
-};
-
 // Scans the canon over the period and computes `compute` of its lines in
 // batches, on the worker threads while this one reads on, and hands `take`
 // the results in the canon's order until it returns false. With oneThread,
@@ -113,8 +58,9 @@ void inBatches(canon::CanonFile& canonFile, const PeriodQuery& query,
                            });
     return;
   }
-  const std::size_t workers = workerCount();
-  WorkerPool pool(workers);
+  std::optional<WorkerPool> own;
+  WorkerPool& pool = query.pool != nullptr ? *query.pool : own.emplace(workerCount());
+  const std::size_t workers = pool.size();
   std::deque<std::future<Result>> computing;
   std::size_t batchLines = 0;
   const auto handOverFirst = [&] {
@@ -149,6 +95,42 @@ struct BatchText {
 
 std::size_t workerCount() {
   return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+WorkerPool::WorkerPool(std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  ready_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void WorkerPool::add(std::function<void()> job) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  ready_.notify_one();
+}
+
+void WorkerPool::work() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ready_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
+      // At the end, jobs not yet begun are left: nobody waits for them.
+      if (ending_) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    job();
+  }
 }
 
 void forEachReportOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query,

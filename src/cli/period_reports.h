@@ -4,11 +4,18 @@
 // core alone.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "canon/canon_file.h"
 #include "canon/record.h"
@@ -16,19 +23,52 @@
 
 namespace umbrarium::cli {
 
+// The threads a long answer is computed on: one a processor core, 1 to 8.
+std::size_t workerCount();
+
+// Threads that run the jobs given them, in the order given, until the pool
+// ends; jobs not yet begun then are left.
+class WorkerPool {
+ public:
+  explicit WorkerPool(std::size_t count);
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+  ~WorkerPool();
+
+  std::size_t size() const { return threads_.size(); }
+
+  // The job's result, when it has run.
+  template <typename Result>
+  std::future<Result> run(std::function<Result()> job) {
+    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(job));
+    std::future<Result> result = task->get_future();
+    add([task] { (*task)(); });
+    return result;
+  }
+
+ private:
+  void add(std::function<void()> job);
+  void work();
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> jobs_;
+  bool ending_ = false;
+  std::vector<std::thread> threads_;
+};
+
 struct PeriodQuery {
   double firstYear = 0, lastYear = 0;  // astronomical years
   bool umbralOnly = false;
   std::optional<sky::Observer> observer = std::nullopt;  // the reports seen from there
   bool oneThread = false;  // computed on the calling thread alone, one by one
+  // The threads the batches are computed on: when none, a pool of its own.
+  WorkerPool* pool = nullptr;
   // For an observer: the reports this refuses, asked once their verdicts
   // are known, are left out before their moonrises and the Sun are worked
   // out. It runs on other threads.
   std::function<bool(const sky::EclipseReport&)> judgedWanted = nullptr;
 };
-
-// The threads a long answer is computed on: one a processor core, 1 to 8.
-std::size_t workerCount();
 
 using RecordFilter = std::function<bool(const canon::EclipseRecord&)>;
 

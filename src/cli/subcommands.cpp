@@ -244,13 +244,21 @@ void openCanon(canon::CanonFile& canonFile, const CanonSource& source,
   canonFile.open(source.path);
 }
 
+// The threads of a long answer, for its check and its batches: none for an
+// answer computed on the calling thread alone.
+std::optional<WorkerPool> answerThreads(const CanonSource& source) {
+  if (source.oneThread) return std::nullopt;
+  return std::optional<WorkerPool>(std::in_place, workerCount());
+}
+
 // The check of the canon file (canon_check.h) aside, for an answer that goes
-// out as it is computed: begun before the answer's work, in parts on every
-// core, and waited for before the first of it goes out. A canon held in
-// memory was checked when it was read.
+// out as it is computed: begun before the answer's work, in parts on the
+// answer's threads (or threads of its own), and waited for before the first
+// of it goes out. A canon held in memory was checked when it was read.
 class CanonCheckAside {
  public:
-  explicit CanonCheckAside(const CanonSource& source) : path_(source.path) {
+  CanonCheckAside(const CanonSource& source, std::optional<WorkerPool>& threads)
+      : path_(source.path) {
     if (source.text != nullptr) return;
     // Parts of a quarter of a megabyte at least.
     constexpr std::uint64_t kLeastPartBytes = 256 * 1024;
@@ -261,9 +269,11 @@ class CanonCheckAside {
     for (std::uint64_t part = 0; part < count; ++part) {
       const std::uint64_t begin = error ? 0 : size * part / count;
       const std::uint64_t end = error || part + 1 == count ? UINT64_MAX : size * (part + 1) / count;
-      parts_.push_back(std::async(std::launch::async, [path = path_, begin, end] {
+      std::function<canon::CanonPartCheck()> check = [path = path_, begin, end] {
         return canon::checkCanonPart(path, begin, end);
-      }));
+      };
+      parts_.push_back(threads ? threads->run(std::move(check))
+                               : std::async(std::launch::async, std::move(check)));
     }
   }
   // Throws the check's error, the first time, when the canon is at fault.
@@ -435,7 +445,8 @@ ReportHeading headingWithClock(const SubcommandArguments& arguments, std::string
 
 void runList(const SubcommandArguments& arguments, const CanonSource& source,
              std::ostream& out) {
-  CanonCheckAside check(source);
+  std::optional<WorkerPool> threads = answerThreads(source);
+  CanonCheckAside check(source, threads);
   const Period period = periodArguments(arguments);
   seenArgument(arguments, false);
   const Format format = formatArgument(arguments.format);
@@ -445,7 +456,8 @@ void runList(const SubcommandArguments& arguments, const CanonSource& source,
                        {.firstYear = static_cast<double>(period.first),
                         .lastYear = static_cast<double>(period.last),
                         .umbralOnly = arguments.umbralOnly,
-                        .oneThread = source.oneThread},
+                        .oneThread = source.oneThread,
+                        .pool = threads ? &*threads : nullptr},
                        recordsArgument(arguments), everyReport, writer);
 }
 
@@ -463,7 +475,8 @@ ReportHeading placeHeading(const SubcommandArguments& arguments, const PlaceArgu
 
 void runVisible(const SubcommandArguments& arguments, const CanonSource& source,
                 std::ostream& out) {
-  CanonCheckAside check(source);
+  std::optional<WorkerPool> threads = answerThreads(source);
+  CanonCheckAside check(source, threads);
   const Period period = periodArguments(arguments);
   const PlaceArgument place = placeArgument(arguments, period.first);
   const Format format = formatArgument(arguments.format, true);
@@ -476,7 +489,8 @@ void runVisible(const SubcommandArguments& arguments, const CanonSource& source,
        .lastYear = static_cast<double>(period.last),
        .umbralOnly = arguments.umbralOnly,
        .observer = place.observer,
-       .oneThread = source.oneThread},
+       .oneThread = source.oneThread,
+       .pool = threads ? &*threads : nullptr},
       recordsArgument(arguments),
       [&](const EclipseReport& report) { return seenAsAsked(report, sighting, arguments.all); },
       writer);
