@@ -54,22 +54,25 @@ CivilDate civilDateOfNoon(double julianDayAtMidnight) {
   return lastDate;
 }
 
-void appendIsoDate(std::string& text, const CivilDate& date) {
-  if (date.year < 0) text += '-';
-  appendDigits(text, std::labs(date.year), 4);
-  text += '-';
-  appendDigits(text, date.month, 2);
-  text += '-';
-  appendDigits(text, date.day, 2);
+// Writes the date at `out` and returns the end.
+char* writeIsoDate(char* out, const CivilDate& date) {
+  if (date.year < 0) *out++ = '-';
+  out = writeDigits(out, std::labs(date.year), 4);
+  *out++ = '-';
+  out = writeDigits(out, date.month, 2);
+  *out++ = '-';
+  return writeDigits(out, date.day, 2);
 }
 
 }  // namespace
 
 std::string isoDate(const CivilDate& date) {
-  std::string text;
-  text.reserve(16);
-  appendIsoDate(text, date);
-  return text;
+  IsoBuffer buffer;
+  return std::string(isoDateText(date, buffer));
+}
+
+std::string_view isoDateText(const CivilDate& date, IsoBuffer& buffer) {
+  return {buffer.data(), static_cast<std::size_t>(writeIsoDate(buffer.data(), date) - buffer.data())};
 }
 
 CivilInstant civilInstantOfJulianDay(double julianDay) {
@@ -89,13 +92,7 @@ CivilInstant civilInstantOfJulianDay(double julianDay) {
 
 std::string_view isoInstantText(double julianDay, bool universal, IsoBuffer& buffer) {
   const CivilInstant instant = civilInstantOfJulianDay(julianDay);
-  char* end = buffer.data();
-  if (instant.date.year < 0) *end++ = '-';
-  end = writeDigits(end, std::labs(instant.date.year), 4);
-  *end++ = '-';
-  end = writeDigits(end, instant.date.month, 2);
-  *end++ = '-';
-  end = writeDigits(end, instant.date.day, 2);
+  char* end = writeIsoDate(buffer.data(), instant.date);
   *end++ = 'T';
   end = writeDigits(end, instant.hour, 2);
   *end++ = ':';

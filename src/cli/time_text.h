@@ -34,6 +34,7 @@ std::string isoInstantWithOffset(double julianDayUniversal, int offsetMinutes);
 
 // The same texts written in a buffer, for the writers of long lists.
 using IsoBuffer = std::array<char, 48>;
+std::string_view isoDateText(const CivilDate& date, IsoBuffer& buffer);
 std::string_view isoInstantText(double julianDay, bool universal, IsoBuffer& buffer);
 std::string_view isoInstantWithOffsetText(double julianDayUniversal, int offsetMinutes,
                                           IsoBuffer& buffer);

@@ -289,7 +289,8 @@ void reportJson(Json& json, const EclipseReport& report, ReportKind kind,
   const Clockface face{report, heading.clock, heading.timeScale};
   json.StartObject();
   key(json, "date");
-  plainString(json, canonDate(report));
+  IsoBuffer date;
+  plainString(json, isoDateText({report.year, report.month, report.day}, date));
   key(json, "kind");
   plainString(json, kindName(report.kind));
   key(json, "saros");
@@ -339,10 +340,11 @@ void reportJson(Json& json, const EclipseReport& report, ReportKind kind,
 // One eclipse as a line of JSON, appended to `text`.
 void appendJsonLine(std::string& text, const EclipseReport& report, ReportKind kind,
                     const ReportHeading& heading, std::string_view placeText) {
-  // One buffer a thread, used again for every eclipse.
+  // One buffer and one writer a thread, used again for every eclipse.
   thread_local rapidjson::StringBuffer buffer(nullptr, 2048);
+  thread_local CompactJson json(buffer);
   buffer.Clear();
-  CompactJson json(buffer);
+  json.Reset(buffer);
   reportJson(json, report, kind, heading, placeText);
   text.append(buffer.GetString(), buffer.GetSize());
 }
