@@ -72,7 +72,8 @@ std::string isoDate(const CivilDate& date) {
 }
 
 std::string_view isoDateText(const CivilDate& date, IsoBuffer& buffer) {
-  return {buffer.data(), static_cast<std::size_t>(writeIsoDate(buffer.data(), date) - buffer.data())};
+  return {buffer.data(),
+          static_cast<std::size_t>(writeIsoDate(buffer.data(), date) - buffer.data())};
 }
 
 CivilInstant civilInstantOfJulianDay(double julianDay) {
