@@ -126,8 +126,9 @@ bool observe(EclipseReport& report, const canon::EclipseRecord& record,
   return true;
 }
 
-// The report without an observer's terms, and in `judged` whether each of
-// its instants counts in the verdict.
+// The report without an observer's terms and without the place of the
+// maximum (addMaximumPlace), and in `judged` whether each of its instants
+// counts in the verdict.
 EclipseReport geocentricReport(const canon::EclipseRecord& record, double deltaTSeconds,
                                std::vector<bool>& judged) {
   EclipseReport report;
@@ -154,12 +155,16 @@ EclipseReport geocentricReport(const canon::EclipseRecord& record, double deltaT
   report.maximumEstimate.y = found.maxPass.y;
   report.maximumEstimate.positionAngle = positionAngleDegrees(found.maxPass.x, found.maxPass.y);
 
-  const double tMax = found.tMax;
+  return report;
+}
+
+// The point with the Moon at the zenith and the radii, at the maximum.
+void addMaximumPlace(EclipseReport& report, const canon::EclipseRecord& record) {
+  const double tMax = report.maximumEstimate.time.hoursTT;
   report.subLunar = subLunarPoint(moonAtInstant(record, report.timeBase, tMax));
   report.penumbraRadius = canon::penumbraRadiusAt(record, tMax);
   report.umbraRadius = canon::umbraRadiusAt(record, tMax);
   report.moonRadius = canon::moonRadiusAt(record, tMax);
-  return report;
 }
 
 }  // namespace
@@ -192,6 +197,7 @@ EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSec
                             const std::optional<Observer>& observer, ObserverDetail detail) {
   std::vector<bool> judged;
   EclipseReport report = geocentricReport(record, deltaTSeconds, judged);
+  addMaximumPlace(report, record);
   if (observer) observe(report, record, judged, *observer, detail);
   return report;
 }
@@ -202,6 +208,7 @@ std::optional<EclipseReport> eclipseReportKept(
   std::vector<bool> judged;
   EclipseReport report = geocentricReport(record, deltaTSeconds, judged);
   if (!observe(report, record, judged, observer, ObserverDetail::Full, &keep)) return std::nullopt;
+  addMaximumPlace(report, record);
   return report;
 }
 
