@@ -83,13 +83,10 @@ class CompactJson : public rapidjson::Writer<rapidjson::StringBuffer> {
     std::memcpy(os_->Push(text.size()), text.data(), text.size());
     EndValue(true);
   }
-  // A value written as it is, piece by piece: begun with its type, then
-  // its pieces, then ended.
-  void beginVerbatim(rapidjson::Type type) { Prefix(type); }
+  // A piece of JSON written as it is, after beginMember.
   void piece(std::string_view text) {
     std::memcpy(os_->Push(text.size()), text.data(), text.size());
   }
-  void endVerbatim() { EndValue(true); }
   void quoted(std::string_view text) {
     Prefix(rapidjson::kStringType);
     char* out = os_->Push(text.size() + 2);
@@ -97,6 +94,28 @@ class CompactJson : public rapidjson::Writer<rapidjson::StringBuffer> {
     std::memcpy(out + 1, text.data(), text.size());
     out[text.size() + 1] = '"';
     EndValue(true);
+  }
+  // A member of an object begun, its name written with the comma before
+  // it and the colon after; its value follows in pieces. The writer counts
+  // the name and the value, as Key and a value would.
+  void beginMember(std::string_view name) {
+    Prefix(rapidjson::kStringType);
+    char* out = os_->Push(name.size() + 3);
+    out[0] = '"';
+    std::memcpy(out + 1, name.data(), name.size());
+    out[name.size() + 1] = '"';
+    out[name.size() + 2] = ':';
+    ++level_stack_.template Top<Level>()->valueCount;
+  }
+  // A member whose value is JSON already, or a string that needs no escape
+  // (`quotedValue`), in one piece.
+  void member(std::string_view name, std::string_view value, bool quotedValue) {
+    beginMember(name);
+    const std::size_t quotes = quotedValue ? 2 : 0;
+    char* out = os_->Push(value.size() + quotes);
+    if (quotedValue) *out++ = '"';
+    std::memcpy(out, value.data(), value.size());
+    if (quotedValue) out[value.size()] = '"';
   }
 };
 using IndentedJson = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
@@ -147,14 +166,51 @@ void number(Json& json, double value, int decimals) {
   }
 }
 
+// A member whose value is a string that needs no escape.
+template <typename Json>
+void stringMember(Json& json, std::string_view name, std::string_view text) {
+  if constexpr (std::is_same_v<Json, CompactJson>) {
+    json.member(name, text, true);
+  } else {
+    key(json, name);
+    plainString(json, text);
+  }
+}
+
+// A member whose value is a number rounded to `decimals` decimals.
+template <typename Json>
+void numberMember(Json& json, std::string_view name, double value, int decimals) {
+  if constexpr (std::is_same_v<Json, CompactJson>) {
+    JsonNumberBuffer buffer;
+    json.member(name, jsonNumberText(value, decimals, buffer), false);
+  } else {
+    key(json, name);
+    number(json, value, decimals);
+  }
+}
+
+// A member whose value is a whole number.
+template <typename Json>
+void intMember(Json& json, std::string_view name, int value) {
+  if constexpr (std::is_same_v<Json, CompactJson>) {
+    std::array<char, 16> buffer;
+    const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    json.member(name, {buffer.data(), static_cast<std::size_t>(end - buffer.data())}, false);
+  } else {
+    key(json, name);
+    json.Int(value);
+  }
+}
+
+// The member of an instant, named by its key.
 template <typename Json>
 void instantJson(Json& json, const Clockface& face, const EclipseInstant& instant,
                  ReportKind kind) {
   if constexpr (std::is_same_v<Json, CompactJson>) {
-    // The same object in one piece: seven of them a line.
+    // The same member in one piece: seven of them a line.
     IsoBuffer time;
     JsonNumberBuffer number;
-    json.beginVerbatim(rapidjson::kObjectType);
+    json.beginMember(instantKey(instant.name));
     json.piece("{\"time\":\"");
     json.piece(face.iso(instant.time, time));
     json.piece("\",\"jd\":");
@@ -171,9 +227,9 @@ void instantJson(Json& json, const Clockface& face, const EclipseInstant& instan
       json.piece("\"");
     }
     json.piece("}");
-    json.endVerbatim();
     return;
   }
+  key(json, instantKey(instant.name));
   json.StartObject();
   key(json, "time");
   IsoBuffer time;
@@ -217,8 +273,7 @@ template <typename Json>
 void visibleJson(Json& json, const EclipseReport& report, const Clockface& face,
                  const ReportHeading& heading, std::string_view placeText) {
   IsoBuffer time;
-  key(json, "verdict");
-  plainString(json, sky::verdictName(*report.verdict));
+  stringMember(json, "verdict", sky::verdictName(*report.verdict));
   key(json, "verdicts");
   json.StartArray();
   if (report.verdictRange) {
@@ -234,10 +289,8 @@ void visibleJson(Json& json, const EclipseReport& report, const Clockface& face,
     json.StartArray();
     for (const sky::VerdictChange& change : report.verdictRange->changes) {
       json.StartObject();
-      key(json, "delta_t_offset");
-      number(json, change.deltaTOffsetSeconds, kDeltaTDecimals);
-      key(json, "verdict");
-      plainString(json, sky::verdictName(change.verdict));
+      numberMember(json, "delta_t_offset", change.deltaTOffsetSeconds, kDeltaTDecimals);
+      stringMember(json, "verdict", sky::verdictName(change.verdict));
       json.EndObject();
     }
     json.EndArray();
@@ -246,28 +299,21 @@ void visibleJson(Json& json, const EclipseReport& report, const Clockface& face,
     const HorizonCrossing& crossing = report.horizonCrossings.front();
     key(json, "rise_set");
     json.StartObject();
-    key(json, "event");
-    plainString(json, crossing.rises ? "rise" : "set");
-    key(json, "time");
-    plainString(json, face.iso(crossing.time, time));
-    key(json, "jd");
-    number(json, face.julianDay(crossing.time), kJulianDayDecimals);
+    stringMember(json, "event", crossing.rises ? "rise" : "set");
+    stringMember(json, "time", face.iso(crossing.time, time));
+    numberMember(json, "jd", face.julianDay(crossing.time), kJulianDayDecimals);
     json.EndObject();
   }
   if (report.seen) {
     key(json, "seen");
     json.StartObject();
-    key(json, "from");
-    plainString(json, face.iso(report.seen->first, time));
-    key(json, "until");
-    plainString(json, face.iso(report.seen->last, time));
+    stringMember(json, "from", face.iso(report.seen->first, time));
+    stringMember(json, "until", face.iso(report.seen->last, time));
     json.EndObject();
   }
   if (report.sunAltitude) {
-    key(json, "sun_altitude");
-    number(json, *report.sunAltitude, kAngleDecimals);
-    key(json, "sky");
-    plainString(json, skyName(*report.sunAltitude));
+    numberMember(json, "sun_altitude", *report.sunAltitude, kAngleDecimals);
+    stringMember(json, "sky", skyName(*report.sunAltitude));
   }
   if (heading.place) {
     key(json, "place");
@@ -288,33 +334,20 @@ void reportJson(Json& json, const EclipseReport& report, ReportKind kind,
                 const ReportHeading& heading, std::string_view placeText = {}) {
   const Clockface face{report, heading.clock, heading.timeScale};
   json.StartObject();
-  key(json, "date");
   IsoBuffer date;
-  plainString(json, isoDateText({report.year, report.month, report.day}, date));
-  key(json, "kind");
-  plainString(json, kindName(report.kind));
-  key(json, "saros");
-  json.Int(report.saros);
-  key(json, "magnitude_umbral");
-  number(json, report.magnitudeUmbral, kMagnitudeDecimals);
-  key(json, "magnitude_penumbral");
-  number(json, report.magnitudePenumbral, kMagnitudeDecimals);
-  key(json, "delta_t");
-  number(json, report.deltaTSeconds(), kDeltaTDecimals);
-  key(json, "delta_t_sigma");
-  number(json, report.deltaTSigmaSeconds, kDeltaTDecimals);
-  key(json, "time_scale");
-  plainString(json, scaleName(heading.timeScale));
-  for (const EclipseInstant& instant : report.instants) {
-    key(json, instantKey(instant.name));
-    instantJson(json, face, instant, kind);
-  }
+  stringMember(json, "date", isoDateText({report.year, report.month, report.day}, date));
+  stringMember(json, "kind", kindName(report.kind));
+  intMember(json, "saros", report.saros);
+  numberMember(json, "magnitude_umbral", report.magnitudeUmbral, kMagnitudeDecimals);
+  numberMember(json, "magnitude_penumbral", report.magnitudePenumbral, kMagnitudeDecimals);
+  numberMember(json, "delta_t", report.deltaTSeconds(), kDeltaTDecimals);
+  numberMember(json, "delta_t_sigma", report.deltaTSigmaSeconds, kDeltaTDecimals);
+  stringMember(json, "time_scale", scaleName(heading.timeScale));
+  for (const EclipseInstant& instant : report.instants) instantJson(json, face, instant, kind);
   key(json, "sublunar");
   json.StartObject();
-  key(json, "lat");
-  number(json, report.subLunar.latitude, kPlaceDecimals);
-  key(json, "lon");
-  number(json, report.subLunar.longitudeEast, kPlaceDecimals);
+  numberMember(json, "lat", report.subLunar.latitude, kPlaceDecimals);
+  numberMember(json, "lon", report.subLunar.longitudeEast, kPlaceDecimals);
   json.EndObject();
   if (kind == ReportKind::Visible && report.verdict) {
     visibleJson(json, report, face, heading, placeText);
