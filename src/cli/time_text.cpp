@@ -18,9 +18,18 @@ bool isDigit(char c) {
 }
 
 // `value` (0 or more) in at least `width` digits, zeros in front, written
-// at `out`; returns the end.
-char* writeDigits(char* out, long value, int width) {
-  // The fields of a date and a time of day, at once.
+// at `out`; returns the end. Any value and width.
+[[gnu::noinline]] char* writeAnyDigits(char* out, long value, int width) {
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  const char* first =
+      numbers::decimalDigitsBefore(end, static_cast<std::uint64_t>(value), std::min(width, 20));
+  return std::copy(first, static_cast<const char*>(end), out);
+}
+
+// The same, the fields of a date and a time of day written at once where
+// they are written.
+inline char* writeDigits(char* out, long value, int width) {
   if (width == 2 && value >= 0 && value < 100) {
     return numbers::twoDigitsAt(out, static_cast<unsigned>(value));
   }
@@ -28,11 +37,7 @@ char* writeDigits(char* out, long value, int width) {
     out = numbers::twoDigitsAt(out, static_cast<unsigned>(value / 100));
     return numbers::twoDigitsAt(out, static_cast<unsigned>(value % 100));
   }
-  char digits[24];
-  char* const end = digits + sizeof digits;
-  const char* first =
-      numbers::decimalDigitsBefore(end, static_cast<std::uint64_t>(value), std::min(width, 20));
-  return std::copy(first, static_cast<const char*>(end), out);
+  return writeAnyDigits(out, value, width);
 }
 
 // The same, on the end of `text`.
