@@ -91,7 +91,8 @@ void addHorizonTerms(EclipseReport& report, const canon::EclipseRecord& record,
 
 // The Moon's altitude and azimuth at each instant and the verdict; with
 // ObserverDetail::Full the verdicts within Delta T's span, and then, unless
-// `keep` refuses the report so far, the horizon's terms. False when `keep`
+// `keep` refuses the report so far (the instants that decide the verdict
+// placed, the others not yet), the horizon's terms. False when `keep`
 // refused it.
 bool observe(EclipseReport& report, const canon::EclipseRecord& record,
              const std::vector<bool>& judged, const Observer& observer, ObserverDetail detail,
@@ -103,25 +104,37 @@ bool observe(EclipseReport& report, const canon::EclipseRecord& record,
   std::array<MoonAtInstant, kInstantCount> moons;
   std::array<double, kInstantCount> judgedTimes{}, judgedAltitudes{};
   const std::size_t count = std::min(report.instants.size(), kInstantCount);
-  std::size_t judgedCount = 0, judgedAbove = 0;
-  for (std::size_t i = 0; i < count; ++i) {
+  const auto place = [&](std::size_t i) {
     EclipseInstant& instant = report.instants[i];
     moons[i] = moonAtInstant(record, report.timeBase, instant.time.hoursTT);
     instant.moon = topocentricPlace(moons[i], longitudeWest, terms);
-    if (judged[i]) {
-      judgedTimes[judgedCount] = instant.time.hoursTT;
-      judgedAltitudes[judgedCount] = instant.moon->altitude;
-      ++judgedCount;
-      judgedAbove += instant.moon->altitude > 0;
+  };
+  const auto placeTheOthers = [&] {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!judged[i]) place(i);
     }
+  };
+  std::size_t judgedCount = 0, judgedAbove = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!judged[i]) continue;
+    place(i);
+    const EclipseInstant& instant = report.instants[i];
+    judgedTimes[judgedCount] = instant.time.hoursTT;
+    judgedAltitudes[judgedCount] = instant.moon->altitude;
+    ++judgedCount;
+    judgedAbove += instant.moon->altitude > 0;
   }
   report.verdict = verdictOfCount(judgedAbove, judgedCount);
-  if (detail == ObserverDetail::Verdict) return true;
+  if (detail == ObserverDetail::Verdict) {
+    placeTheOthers();
+    return true;
+  }
   report.verdictRange =
       verdictRange(record, report.deltaTSeconds(), kDeltaTSigmaSpan * report.deltaTSigmaSeconds,
                    std::span(judgedTimes.data(), judgedCount),
                    std::span(judgedAltitudes.data(), judgedCount), longitudeWest, terms);
   if (keep != nullptr && !(*keep)(report)) return false;
+  placeTheOthers();
   addHorizonTerms(report, record, std::span(moons.data(), count), longitudeWest, terms);
   return true;
 }

@@ -119,8 +119,9 @@ EclipseReport eclipseReport(const canon::EclipseRecord& record, double deltaTSec
 // The report seen from `observer` with ObserverDetail::Full when `keep`
 // takes it, asked once the altitudes at the instants, the verdict and the
 // verdicts within Delta T's span are known (the report it is shown has no
-// sub-lunar point, radii, moonrise or Sun yet); none when it does not, and
-// then those are not worked out.
+// sub-lunar point, radii, moonrise or Sun yet, and the Moon's place only at
+// the instants that decide the verdict); none when it does not, and then
+// the rest is not worked out.
 std::optional<EclipseReport> eclipseReportKept(
     const canon::EclipseRecord& record, double deltaTSeconds, const Observer& observer,
     const std::function<bool(const EclipseReport&)>& keep);
