@@ -11,6 +11,7 @@
 
 #include "canon/calendar.h"
 #include "canon/canon_file.h"
+#include "canon/delta_t.h"
 #include "canon/record.h"
 #include "sky/eclipse_report.h"
 
@@ -144,6 +145,61 @@ TEST(EclipseReport, WhatEachPlaceSees) {
   EXPECT_TRUE(brief.horizonCrossings.empty());
   EXPECT_FALSE(brief.seen.has_value());
   EXPECT_FALSE(brief.sunAltitude.has_value());
+}
+
+// Two instants' texts, field by field: the same values to the last bit.
+bool sameInstant(const EclipseInstant& a, const EclipseInstant& b) {
+  return a.name == b.name && a.time.hoursTT == b.time.hoursTT && a.x == b.x && a.y == b.y &&
+         a.positionAngle == b.positionAngle && a.moon.has_value() == b.moon.has_value() &&
+         (!a.moon || (a.moon->altitude == b.moon->altitude && a.moon->azimuth == b.moon->azimuth));
+}
+
+// A report kept by its verdicts is the whole report, to the last bit, and
+// only the reports that the test refuses are left: over the whole canon,
+// from places on both sides of the equator and near the poles, where the
+// Moon rises and sets between the instants.
+TEST(EclipseReport, AReportKeptByItsVerdictsIsTheWholeReport) {
+  canon::CanonFile file;
+  file.open(std::filesystem::path(UMBRARIUM_SOURCE_DIR) / "data" / "TENEBRA.TXT");
+  std::vector<canon::EclipseRecord> records;
+  while (!file.atEnd()) records.push_back(canon::parseEclipseRecord(file.readLine()));
+  const Observer places[] = {{139.6917, 35.6895}, {-78.5, -0.2}, {166.7, -77.8}, {15.6, 78.2}};
+  const auto seen = [](const EclipseReport& report) { return report.perhapsSeen(); };
+  long kept = 0, left = 0;
+  for (const Observer& place : places) {
+    // Every fourth eclipse, for a test of a few seconds.
+    for (std::size_t i = 0; i < records.size(); i += 4) {
+      const canon::EclipseRecord& record = records[i];
+      const double deltaT = canon::deltaTSeconds(record.year, record.month);
+      const EclipseReport whole = eclipseReport(record, deltaT, place);
+      const std::optional<EclipseReport> report = eclipseReportKept(record, deltaT, place, seen);
+      ASSERT_EQ(report.has_value(), whole.perhapsSeen()) << record.year << "-" << record.month;
+      if (!report) {
+        ++left;
+        continue;
+      }
+      ++kept;
+      ASSERT_EQ(report->instants.size(), whole.instants.size());
+      for (std::size_t k = 0; k < whole.instants.size(); ++k) {
+        EXPECT_TRUE(sameInstant(report->instants[k], whole.instants[k]))
+            << record.year << "-" << record.month << " instant " << k;
+      }
+      EXPECT_EQ(report->verdict, whole.verdict);
+      EXPECT_EQ(report->verdictRange->verdicts, whole.verdictRange->verdicts);
+      ASSERT_EQ(report->horizonCrossings.size(), whole.horizonCrossings.size());
+      for (std::size_t k = 0; k < whole.horizonCrossings.size(); ++k) {
+        EXPECT_EQ(report->horizonCrossings[k].time.hoursTT, whole.horizonCrossings[k].time.hoursTT);
+      }
+      EXPECT_EQ(report->seen.has_value(), whole.seen.has_value());
+      EXPECT_EQ(report->sunAltitude, whole.sunAltitude);
+      EXPECT_EQ(report->subLunar.latitude, whole.subLunar.latitude);
+      EXPECT_EQ(report->subLunar.longitudeEast, whole.subLunar.longitudeEast);
+      EXPECT_EQ(report->moonRadius, whole.moonRadius);
+    }
+  }
+  // Both kinds happen at every place.
+  EXPECT_GT(kept, 1000);
+  EXPECT_GT(left, 1000);
 }
 
 }  // namespace
