@@ -89,10 +89,7 @@ class CompactJson : public rapidjson::Writer<rapidjson::StringBuffer> {
   }
   void quoted(std::string_view text) {
     Prefix(rapidjson::kStringType);
-    char* out = os_->Push(text.size() + 2);
-    out[0] = '"';
-    std::memcpy(out + 1, text.data(), text.size());
-    out[text.size() + 1] = '"';
+    pushQuoted(text, 0);
     EndValue(true);
   }
   // A member of an object begun, its name written with the comma before
@@ -100,22 +97,29 @@ class CompactJson : public rapidjson::Writer<rapidjson::StringBuffer> {
   // the name and the value, as Key and a value would.
   void beginMember(std::string_view name) {
     Prefix(rapidjson::kStringType);
-    char* out = os_->Push(name.size() + 3);
-    out[0] = '"';
-    std::memcpy(out + 1, name.data(), name.size());
-    out[name.size() + 1] = '"';
-    out[name.size() + 2] = ':';
+    *pushQuoted(name, 1) = ':';
     ++level_stack_.template Top<Level>()->valueCount;
   }
   // A member whose value is JSON already, or a string that needs no escape
   // (`quotedValue`), in one piece.
   void member(std::string_view name, std::string_view value, bool quotedValue) {
     beginMember(name);
-    const std::size_t quotes = quotedValue ? 2 : 0;
-    char* out = os_->Push(value.size() + quotes);
-    if (quotedValue) *out++ = '"';
-    std::memcpy(out, value.data(), value.size());
-    if (quotedValue) out[value.size()] = '"';
+    if (quotedValue) {
+      pushQuoted(value, 0);
+    } else {
+      piece(value);
+    }
+  }
+
+ private:
+  // `"text"` written, with room for `extra` characters after it: returns
+  // where they go.
+  char* pushQuoted(std::string_view text, std::size_t extra) {
+    char* out = os_->Push(text.size() + 2 + extra);
+    out[0] = '"';
+    std::memcpy(out + 1, text.data(), text.size());
+    out[text.size() + 1] = '"';
+    return out + text.size() + 2;
   }
 };
 using IndentedJson = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
