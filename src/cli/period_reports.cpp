@@ -62,6 +62,19 @@ void inBatches(canon::CanonFile& canonFile, const PeriodQuery& query,
   WorkerPool& pool = query.pool != nullptr ? *query.pool : own.emplace(workerCount());
   const std::size_t workers = pool.size();
   std::deque<std::future<Result>> computing;
+  // The batches read `compute` and the caller's filters. A pool of its own
+  // drops those not begun, and waits for the others, when it ends; the
+  // caller's pool outlives this call, so every batch begun on it is waited
+  // for before this returns, an error's way too.
+  struct WaitForBegun {
+    std::deque<std::future<Result>>* computing;
+    ~WaitForBegun() {
+      if (computing == nullptr) return;
+      for (std::future<Result>& batch : *computing) {
+        if (batch.valid()) batch.wait();
+      }
+    }
+  } waitForBegun{query.pool != nullptr ? &computing : nullptr};
   std::size_t batchLines = 0;
   const auto handOverFirst = [&] {
     going = take(computing.front().get());
