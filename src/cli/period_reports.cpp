@@ -1,10 +1,14 @@
 #include "cli/period_reports.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -98,6 +102,111 @@ void inBatches(canon::CanonFile& canonFile, const PeriodQuery& query,
   while (going && !computing.empty()) handOverFirst();
 }
 
+// The same, with `take` run by the workers themselves: each worker reads the
+// next batch of lines, computes it, and hands `take` the results that are
+// next in the canon's order, its own and those others left done before it.
+// No thread waits on another to hand it lines or to take its results, so
+// that the workers alone keep the processor cores busy. `take` runs on one
+// worker at a time. A failure (reading, computing or taking) ends the scan
+// when its batch's turn comes, and is thrown here.
+template <typename Result>
+void inOrderOnWorkers(canon::CanonFile& canonFile, const PeriodQuery& query,
+                      const std::function<Result(std::string_view lines)>& compute,
+                      const std::function<bool(Result&&)>& take) {
+  if (query.oneThread) {
+    inBatches<Result>(canonFile, query, compute, take);
+    return;
+  }
+  std::optional<WorkerPool> own;
+  WorkerPool& pool = query.pool != nullptr ? *query.pool : own.emplace(workerCount());
+  const std::size_t workers = pool.size();
+  // A batch done: its result, or what went wrong in reading or computing it.
+  struct Done {
+    std::optional<Result> result;
+    std::exception_ptr failure;
+  };
+  canon::PeriodLines periodLines(canonFile, query.firstYear, query.lastYear, query.umbralOnly);
+  std::mutex reading;  // periodLines, nextBatch, readingEnded
+  std::size_t nextBatch = 0;
+  bool readingEnded = false;
+  std::mutex handing;  // the rest
+  std::condition_variable room;
+  std::map<std::size_t, Done> waiting;  // batches done before their turn
+  std::size_t nextTaken = 0;
+  bool taking = false;
+  std::exception_ptr failure;
+  std::atomic<bool> stopped = false;
+  // Batches a worker may have done ahead of the one whose turn it is.
+  const std::size_t ahead = workers + 1;
+
+  const auto work = [&] {
+    std::string lines, line;
+    for (;;) {
+      Done done;
+      std::size_t index = 0;
+      {
+        const std::lock_guard<std::mutex> lock(reading);
+        if (readingEnded || stopped) return;
+        lines.clear();
+        std::size_t count = 0;
+        try {
+          while (count < kBatchSize && periodLines.next(line)) {
+            lines.append(line).push_back('\n');
+            ++count;
+          }
+        } catch (...) {
+          done.failure = std::current_exception();
+        }
+        if (count < kBatchSize || done.failure) readingEnded = true;
+        if (count == 0 && !done.failure) return;
+        index = nextBatch++;
+      }
+      if (!done.failure) {
+        try {
+          done.result.emplace(compute(lines));
+        } catch (...) {
+          done.failure = std::current_exception();
+        }
+      }
+      std::unique_lock<std::mutex> lock(handing);
+      room.wait(lock, [&] { return stopped || index < nextTaken + ahead; });
+      if (stopped) return;
+      waiting.emplace(index, std::move(done));
+      if (taking) continue;  // the worker taking now takes it in its turn
+      taking = true;
+      for (auto next = waiting.find(nextTaken); next != waiting.end() && !stopped;
+           next = waiting.find(nextTaken)) {
+        Done turn = std::move(next->second);
+        waiting.erase(next);
+        lock.unlock();
+        bool going = true;
+        std::exception_ptr failed = turn.failure;
+        if (!failed) {
+          try {
+            going = take(std::move(*turn.result));
+          } catch (...) {
+            failed = std::current_exception();
+          }
+        }
+        turn.result.reset();  // its memory given back before the lock is taken again
+        lock.lock();
+        ++nextTaken;
+        if (failed || !going) {
+          failure = failed;
+          stopped = true;
+        }
+        room.notify_all();
+      }
+      taking = false;
+    }
+  };
+  std::vector<std::future<void>> running;
+  running.reserve(workers);
+  for (std::size_t i = 0; i < workers; ++i) running.push_back(pool.run<void>(work));
+  for (std::future<void>& worker : running) worker.get();
+  if (failure) std::rethrow_exception(failure);
+}
+
 // The text of a batch's reports, and how many there are.
 struct BatchText {
   std::string text;
@@ -168,7 +277,7 @@ void forEachReportOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query
 void forEachTextOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query,
                          const RecordFilter& wanted, const ReportRenderer& render,
                          const std::function<void(std::string_view text, std::size_t count)>& take) {
-  inBatches<BatchText>(
+  inOrderOnWorkers<BatchText>(
       canonFile, query,
       [&](std::string_view lines) {
         BatchText batch;
