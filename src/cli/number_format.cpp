@@ -15,18 +15,47 @@ namespace {
 
 constexpr double kScales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
 
+// std::round without the call into the library: halves away from zero.
+// Below 2^52 a double's truncation to a whole number leaves its fraction
+// exactly; from there on every double is whole (and a NaN or an infinity
+// stays what it is). A zero may lose its sign, which no text here shows.
+inline double roundedHalfAway(double x) {
+  if (!(std::fabs(x) < 4503599627370496.0)) return x;
+  const double whole = static_cast<double>(static_cast<std::int64_t>(x));
+  const double fraction = x - whole;
+  if (fraction >= 0.5) return whole + 1;
+  if (fraction <= -0.5) return whole - 1;
+  return whole;
+}
+
 // Writes `magnitude`, a decimal with `shown` decimals in whole units of its
 // last one, so that it ends just before `end`, and returns its first
-// character: the decimals one at a time from the last back, the point, and
-// at least one digit before it, two at a time.
+// character: the decimals, the point, and at least one digit before it,
+// each part two digits at a time.
+template <std::uint64_t Scale>
+char* decimalOfScaleBefore(char* end, std::uint64_t magnitude, int shown) {
+  char* first = numbers::decimalDigitsBefore(end, magnitude % Scale, shown);
+  *--first = '.';
+  return numbers::decimalDigitsBefore(first, magnitude / Scale, 1);
+}
+
 char* decimalBefore(char* end, std::uint64_t magnitude, int shown) {
-  char* first = end;
-  for (int digit = 0; digit < shown; ++digit) {
-    *--first = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
+  switch (shown) {
+    case 1:
+      return decimalOfScaleBefore<10>(end, magnitude, shown);
+    case 2:
+      return decimalOfScaleBefore<100>(end, magnitude, shown);
+    case 3:
+      return decimalOfScaleBefore<1000>(end, magnitude, shown);
+    case 4:
+      return decimalOfScaleBefore<10000>(end, magnitude, shown);
+    case 5:
+      return decimalOfScaleBefore<100000>(end, magnitude, shown);
+    case 6:
+      return decimalOfScaleBefore<1000000>(end, magnitude, shown);
+    default:
+      return numbers::decimalDigitsBefore(end, magnitude, 1);
   }
-  if (shown > 0) *--first = '.';
-  return numbers::decimalDigitsBefore(first, magnitude, 1);
 }
 
 std::uint64_t magnitudeOf(std::int64_t n) {
@@ -69,7 +98,7 @@ std::string_view fixedDecimalText(std::int64_t n, int decimals, NumberBuffer& bu
 std::string_view fixedText(double value, int decimals, NumberBuffer& buffer) {
   decimals = std::clamp(decimals, 0, 6);
   const double scale = kScales[decimals];
-  const double scaled = std::round(value * scale);
+  const double scaled = roundedHalfAway(value * scale);
   // The rounded double is within a fraction of its last decimal of
   // n / 10^decimals, so that its fixed text is that decimal's digits.
   if (std::fabs(scaled) < 1e15) {
@@ -84,7 +113,7 @@ std::string_view fixedText(double value, int decimals, NumberBuffer& buffer) {
 std::string_view jsonNumberText(double value, int decimals, JsonNumberBuffer& buffer) {
   decimals = std::clamp(decimals, 0, 6);
   const double scale = kScales[decimals];
-  const double scaled = std::round(value * scale);
+  const double scaled = roundedHalfAway(value * scale);
   const double rounded = scaled / scale + 0.0;
   if (!std::isfinite(rounded)) return "null";
   if (rounded == 0) return "0.0";
@@ -102,8 +131,9 @@ std::string_view jsonNumberText(double value, int decimals, JsonNumberBuffer& bu
     const double above = std::bit_cast<double>(bits + 1) - magnitude;
     const double offset = std::fabs(std::fma(rounded, scale, -scaled));  // |rounded - n / 10^d| 10^d
     // The interval reaches half a step either side; Grisu2 gives up about a
-    // thousandth of a step at each end.
-    if (offset < 0.45 * std::min(below, above) * scale) {
+    // thousandth of a step at each end (its bounds are narrowed by a unit
+    // of its 64-bit significands, which hold some 2^11 units a step).
+    if (offset < 0.49 * std::min(below, above) * scale) {
       return decimalText(static_cast<std::int64_t>(scaled), decimals, buffer);
     }
   }

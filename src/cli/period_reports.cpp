@@ -102,36 +102,54 @@ void inBatches(canon::CanonFile& canonFile, const PeriodQuery& query,
   while (going && !computing.empty()) handOverFirst();
 }
 
-// The same, with `take` run by the workers themselves: each worker reads the
-// next batch of lines, computes it, and hands `take` the results that are
-// next in the canon's order, its own and those others left done before it.
-// No thread waits on another to hand it lines or to take its results, so
-// that the workers alone keep the processor cores busy. `take` runs on one
-// worker at a time. A failure (reading, computing or taking) ends the scan
+// The text of a batch's reports, and how many there are.
+struct BatchText {
+  std::string text;
+  std::size_t count = 0;
+};
+
+// The texts of batches of the period, as inBatches computes them, but with
+// `take` run by the workers themselves: each worker reads the next batch of
+// lines, renders it into a text (`render` appends to it), and hands `take`
+// the texts that are next in the canon's order, its own and those others
+// left done before it. No thread waits on another to hand it lines or to
+// take its texts, so that the workers alone keep the processor cores busy;
+// and the texts' room is used again from batch to batch. `take` runs on one
+// worker at a time. A failure (reading, rendering or taking) ends the scan
 // when its batch's turn comes, and is thrown here.
-template <typename Result>
-void inOrderOnWorkers(canon::CanonFile& canonFile, const PeriodQuery& query,
-                      const std::function<Result(std::string_view lines)>& compute,
-                      const std::function<bool(Result&&)>& take) {
+void textsInOrderOnWorkers(canon::CanonFile& canonFile, const PeriodQuery& query,
+                           const std::function<void(std::string_view lines, BatchText& batch)>& render,
+                           const std::function<void(const BatchText& batch)>& take) {
   if (query.oneThread) {
-    inBatches<Result>(canonFile, query, compute, take);
+    inBatches<BatchText>(
+        canonFile, query,
+        [&](std::string_view lines) {
+          BatchText batch;
+          render(lines, batch);
+          return batch;
+        },
+        [&](BatchText&& batch) {
+          take(batch);
+          return true;
+        });
     return;
   }
   std::optional<WorkerPool> own;
   WorkerPool& pool = query.pool != nullptr ? *query.pool : own.emplace(workerCount());
   const std::size_t workers = pool.size();
-  // A batch done: its result, or what went wrong in reading or computing it.
+  // A batch done: its text, or what went wrong in reading or rendering it.
   struct Done {
-    std::optional<Result> result;
+    BatchText batch;
     std::exception_ptr failure;
   };
   canon::PeriodLines periodLines(canonFile, query.firstYear, query.lastYear, query.umbralOnly);
-  std::mutex reading;  // periodLines, nextBatch, readingEnded
-  std::size_t nextBatch = 0;
+  std::mutex reading;  // periodLines, readingEnded, nextBatch
   bool readingEnded = false;
+  std::size_t nextBatch = 0;
   std::mutex handing;  // the rest
   std::condition_variable room;
   std::map<std::size_t, Done> waiting;  // batches done before their turn
+  std::vector<std::string> spareTexts;  // the room of texts taken
   std::size_t nextTaken = 0;
   bool taking = false;
   std::exception_ptr failure;
@@ -140,7 +158,7 @@ void inOrderOnWorkers(canon::CanonFile& canonFile, const PeriodQuery& query,
   const std::size_t ahead = workers + 1;
 
   const auto work = [&] {
-    std::string lines, line;
+    std::string lines, line, text;
     for (;;) {
       Done done;
       std::size_t index = 0;
@@ -162,8 +180,10 @@ void inOrderOnWorkers(canon::CanonFile& canonFile, const PeriodQuery& query,
         index = nextBatch++;
       }
       if (!done.failure) {
+        done.batch.text = std::move(text);
+        done.batch.text.clear();
         try {
-          done.result.emplace(compute(lines));
+          render(lines, done.batch);
         } catch (...) {
           done.failure = std::current_exception();
         }
@@ -172,6 +192,11 @@ void inOrderOnWorkers(canon::CanonFile& canonFile, const PeriodQuery& query,
       room.wait(lock, [&] { return stopped || index < nextTaken + ahead; });
       if (stopped) return;
       waiting.emplace(index, std::move(done));
+      text.clear();
+      if (!spareTexts.empty()) {
+        text = std::move(spareTexts.back());
+        spareTexts.pop_back();
+      }
       if (taking) continue;  // the worker taking now takes it in its turn
       taking = true;
       for (auto next = waiting.find(nextTaken); next != waiting.end() && !stopped;
@@ -179,19 +204,18 @@ void inOrderOnWorkers(canon::CanonFile& canonFile, const PeriodQuery& query,
         Done turn = std::move(next->second);
         waiting.erase(next);
         lock.unlock();
-        bool going = true;
         std::exception_ptr failed = turn.failure;
         if (!failed) {
           try {
-            going = take(std::move(*turn.result));
+            take(turn.batch);
           } catch (...) {
             failed = std::current_exception();
           }
         }
-        turn.result.reset();  // its memory given back before the lock is taken again
         lock.lock();
+        spareTexts.push_back(std::move(turn.batch.text));
         ++nextTaken;
-        if (failed || !going) {
+        if (failed) {
           failure = failed;
           stopped = true;
         }
@@ -206,12 +230,6 @@ void inOrderOnWorkers(canon::CanonFile& canonFile, const PeriodQuery& query,
   for (std::future<void>& worker : running) worker.get();
   if (failure) std::rethrow_exception(failure);
 }
-
-// The text of a batch's reports, and how many there are.
-struct BatchText {
-  std::string text;
-  std::size_t count = 0;
-};
 
 }  // namespace
 
@@ -277,22 +295,17 @@ void forEachReportOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query
 void forEachTextOfPeriod(canon::CanonFile& canonFile, const PeriodQuery& query,
                          const RecordFilter& wanted, const ReportRenderer& render,
                          const std::function<void(std::string_view text, std::size_t count)>& take) {
-  inOrderOnWorkers<BatchText>(
+  textsInOrderOnWorkers(
       canonFile, query,
-      [&](std::string_view lines) {
-        BatchText batch;
+      [&](std::string_view lines, BatchText& batch) {
         // Room for the texts of the lines' reports, which are seldom longer
         // than four times the lines.
         batch.text.reserve(4 * lines.size());
         forEachReportOfLines(lines, wanted, query, [&](sky::EclipseReport&& report) {
           batch.count += render(report, batch.text);
         });
-        return batch;
       },
-      [&](BatchText&& batch) {
-        take(batch.text, batch.count);
-        return true;
-      });
+      [&](const BatchText& batch) { take(batch.text, batch.count); });
 }
 
 }  // namespace umbrarium::cli
