@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(g++ cmake make zlib1g-dev libpng-dev libcli11-dev nlohmann-json3-dev rapidjson-dev
-  libhowardhinnant-date-dev tzdata libutf8proc-dev pkg-config libcpp-httplib-dev
+  libhowardhinnant-date-dev tzdata libutf8proc-dev pkg-config libcpp-httplib-dev libxxhash-dev
   lld)  # the program's code laid out in order (CMakeLists.txt, UMBRARIUM_CODE_ORDER)
 if [[ ${1:-} != run ]]; then
   packages+=(libgtest-dev libbenchmark-dev tmux libswe-dev swe-basic-data swe-standard-data

@@ -1,10 +1,20 @@
 // The whole check of a canon file, line by line against the layout.
 #include "canon/canon_check.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+// xxHash's functions compiled in here, from its header alone.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include "canon/calendar.h"
 #include "canon/record.h"
@@ -462,7 +472,39 @@ CanonFileInvalid::CanonFileInvalid(std::filesystem::path path, CanonFault fault)
                      faultText(fault)),
       fault_(std::move(fault)) {}
 
+bool isShippedCanon(const std::filesystem::path& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) return false;
+  const struct Closer {
+    int descriptor;
+    ~Closer() { ::close(descriptor); }
+  } closer{descriptor};
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<std::uint64_t>(status.st_size) != kShippedCanonBytes) {
+    return false;
+  }
+  XXH3_state_t state;
+  if (XXH3_64bits_reset(&state) != XXH_OK) return false;
+  std::vector<char> buffer(64 * 1024);
+  std::uint64_t read = 0;
+  for (;;) {
+    const ssize_t count = ::read(descriptor, buffer.data(), buffer.size());
+    if (count == 0) break;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    read += static_cast<std::uint64_t>(count);
+    if (read > kShippedCanonBytes) return false;  // it grew while being read
+    XXH3_64bits_update(&state, buffer.data(), static_cast<std::size_t>(count));
+  }
+  return read == kShippedCanonBytes && XXH3_64bits_digest(&state) == kShippedCanonDigest;
+}
+
 void checkCanonFile(const std::filesystem::path& path) {
+  // Its lines were checked with the program.
+  if (isShippedCanon(path)) return;
   CanonFile file;
   file.open(path);
   CanonChecker checker;

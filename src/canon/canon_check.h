@@ -83,9 +83,22 @@ class CanonFileInvalid : public CanonFileError {
   CanonFault fault_;
 };
 
-// Reads the canon file at `path` to its end and checks every line. Throws
-// CanonFileInvalid at the first fault, and what CanonFile throws when the
-// file cannot be read.
+// The canon built with the program (data/TENEBRA.TXT), byte for byte: its
+// size and its XXH3 64-bit digest. The tests check every one of its lines
+// and these two against the file (tests/canon/shipped_canon_test.cpp).
+inline constexpr std::uint64_t kShippedCanonBytes = 3629209;
+inline constexpr std::uint64_t kShippedCanonDigest = 0x2b968e2e1a0e2f26;
+
+// True when `path` is a regular file with exactly the bytes of the canon
+// built with the program (its size first, then its digest, read to its
+// end); false for any other file, and for one that cannot be read, which
+// the check of its lines then names.
+bool isShippedCanon(const std::filesystem::path& path);
+
+// Checks the canon file at `path`: the canon built with the program fits
+// (isShippedCanon); any other file is read to its end and every line is
+// checked. Throws CanonFileInvalid at the first fault, and what CanonFile
+// throws when the file cannot be read.
 void checkCanonFile(const std::filesystem::path& path);
 
 // The check of one part of a canon file, the lines that begin within its

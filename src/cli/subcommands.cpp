@@ -252,18 +252,26 @@ std::optional<WorkerPool> answerThreads(const CanonSource& source) {
 }
 
 // The check of the canon file (canon_check.h) aside, for an answer that goes
-// out as it is computed: begun before the answer's work, in parts on the
-// answer's threads (or threads of its own), and waited for before the first
-// of it goes out. A canon held in memory was checked when it was read.
+// out as it is computed: begun before the answer's work, on the answer's
+// threads (or threads of its own), and waited for before the first of it
+// goes out: for a file of the size of the canon built with the program, its
+// digest; for any other, its lines in parts. A canon held in memory was
+// checked when it was read.
 class CanonCheckAside {
  public:
   CanonCheckAside(const CanonSource& source, std::optional<WorkerPool>& threads)
       : path_(source.path) {
     if (source.text != nullptr) return;
-    // Parts of a quarter of a megabyte at least.
-    constexpr std::uint64_t kLeastPartBytes = 256 * 1024;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path_, error);
+    if (!error && size == canon::kShippedCanonBytes) {
+      std::function<bool()> digest = [path = path_] { return canon::isShippedCanon(path); };
+      shipped_ = threads ? threads->run(std::move(digest))
+                         : std::async(std::launch::async, std::move(digest));
+      return;
+    }
+    // Parts of a quarter of a megabyte at least.
+    constexpr std::uint64_t kLeastPartBytes = 256 * 1024;
     std::uint64_t count = 1;
     if (!error) count = std::clamp<std::uint64_t>(size / kLeastPartBytes, 1, workerCount());
     for (std::uint64_t part = 0; part < count; ++part) {
@@ -278,6 +286,11 @@ class CanonCheckAside {
   }
   // Throws the check's error, the first time, when the canon is at fault.
   void wait() {
+    if (shipped_.valid()) {
+      // Another file of that size has every line checked, here.
+      if (!shipped_.get()) canon::checkCanonFile(path_);
+      return;
+    }
     if (parts_.empty()) return;
     std::vector<canon::CanonPartCheck> checks;
     bool read = true;
@@ -296,6 +309,7 @@ class CanonCheckAside {
 
  private:
   std::filesystem::path path_;
+  std::future<bool> shipped_;  // whether it is the canon built with the program
   std::vector<std::future<canon::CanonPartCheck>> parts_;
 };
 

@@ -13,6 +13,9 @@
 #include <tuple>
 #include <vector>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include "canon/line_layout.h"
 #include "support/test_support.h"
 
@@ -297,6 +300,33 @@ TEST_F(CanonFileCheck, ACanonCutShortGarbledOrOfAnotherKindIsRefusedWhole) {
   // Blank lines count in the numbers.
   write("\r\n" + canon.substr(0, 251) + "\r\n" + canon.substr(0, 251));
   EXPECT_EQ(failure().substr(0, 34), "line 4, field year (columns 1-5): ");
+}
+
+// The canon built with the program is known by its size and digest, and
+// needs no check of its lines (TheCommittedCanonPassesWhole checks them);
+// a file that differs from it by one byte, or is cut short, is not it, and
+// has its lines checked (ACanonCutShortGarbledOrOfAnotherKindIsRefusedWhole).
+TEST_F(CanonFileCheck, TheShippedCanonIsKnownByItsBytesAndNoOtherFileIs) {
+  const std::string canon = testing::readBytes(testing::projectCanonPath());
+  EXPECT_EQ(canon.size(), kShippedCanonBytes)
+      << "data/TENEBRA.TXT has changed: give kShippedCanonBytes and kShippedCanonDigest its size "
+         "and digest";
+  EXPECT_EQ(XXH3_64bits(canon.data(), canon.size()), kShippedCanonDigest);
+  EXPECT_TRUE(isShippedCanon(testing::projectCanonPath()));
+  write(canon);
+  EXPECT_TRUE(isShippedCanon("canon.txt"));
+
+  std::string changed = canon;
+  changed[7777 * 251 + 44] = changed[7777 * 251 + 44] == '1' ? '2' : '1';  // a digit of x0
+  write(changed);
+  EXPECT_FALSE(isShippedCanon("canon.txt"));
+  write(canon.substr(0, canon.size() - 251));
+  EXPECT_FALSE(isShippedCanon("canon.txt"));
+  write(canon + canon.substr(0, 251));
+  EXPECT_FALSE(isShippedCanon("canon.txt"));
+  std::filesystem::create_directory("folder");
+  EXPECT_FALSE(isShippedCanon("folder"));
+  EXPECT_FALSE(isShippedCanon("missing.txt"));
 }
 
 // The file checked in parts side by side, cut at `cuts` (byte offsets), then

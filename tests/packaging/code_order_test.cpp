@@ -71,10 +71,14 @@ TEST(CodeOrder, TheLongAnswersFunctionsLieTogetherAndTheOrderStillNamesThem) {
     bytes += function->second.size;
   }
   // Renamed or moved functions fall out of the order: past a tenth of it,
-  // scripts/code-order.sh should write it again.
+  // scripts/code-order.sh should write it again. It writes the order from a
+  // plain g++ build; clang, and the sanitizers' builds, inline otherwise and
+  // name their copies otherwise.
+#if !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
   EXPECT_GE(found * 10, names.size() * 9)
       << found << " of the " << names.size()
       << " functions of src/app/code_order.txt are in the program: run scripts/code-order.sh";
+#endif
   // Together: their span is their own bytes and the alignment between them,
   // not the program's whole text.
   ASSERT_GT(bytes, 0u);
