@@ -28,91 +28,79 @@ inline double roundedHalfAway(double x) {
   return whole;
 }
 
-// Writes `magnitude`, a decimal with `shown` decimals in whole units of its
-// last one, so that it ends just before `end`, and returns its first
-// character: the decimals, the point, and at least one digit before it,
-// each part two digits at a time.
-template <std::uint64_t Scale>
-char* decimalOfScaleBefore(char* end, std::uint64_t magnitude, int shown) {
-  char* first = numbers::decimalDigitsBefore(end, magnitude % Scale, shown);
-  *--first = '.';
-  return numbers::decimalDigitsBefore(first, magnitude / Scale, 1);
-}
-
-char* decimalBefore(char* end, std::uint64_t magnitude, int shown) {
-  switch (shown) {
-    case 1:
-      return decimalOfScaleBefore<10>(end, magnitude, shown);
-    case 2:
-      return decimalOfScaleBefore<100>(end, magnitude, shown);
-    case 3:
-      return decimalOfScaleBefore<1000>(end, magnitude, shown);
-    case 4:
-      return decimalOfScaleBefore<10000>(end, magnitude, shown);
-    case 5:
-      return decimalOfScaleBefore<100000>(end, magnitude, shown);
-    case 6:
-      return decimalOfScaleBefore<1000000>(end, magnitude, shown);
-    default:
-      return numbers::decimalDigitsBefore(end, magnitude, 1);
-  }
-}
+// 10^decimals as a whole number.
+constexpr std::uint64_t kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
 std::uint64_t magnitudeOf(std::int64_t n) {
   return n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
 }
 
-// The text from `first` to the end of `buffer`, after a minus sign when
-// `negative`.
-std::string_view toEnd(char* first, bool negative, NumberBuffer& buffer) {
+// The text from `first` to `end`, after a minus sign when `negative`.
+std::string_view between(char* first, const char* end, bool negative) {
   if (negative) *--first = '-';
-  return {first, static_cast<std::size_t>(buffer.data() + buffer.size() - first)};
+  return {first, static_cast<std::size_t>(end - first)};
 }
 
-// The digits of the decimal n / 10^decimals, as nlohmann-json's format
+// The decimal n / 10^Decimals with all its decimals, ending at the end of
+// `buffer`: "-12.30", "0.005", "7".
+template <int Decimals>
+std::string_view fixedDecimalText(std::int64_t n, NumberBuffer& buffer) {
+  const std::uint64_t magnitude = magnitudeOf(n);
+  char* const end = buffer.data() + buffer.size();
+  char* first = end;
+  if constexpr (Decimals > 0) {
+    first = numbers::decimalDigitsBefore(end, magnitude % kUnits[Decimals], Decimals);
+    *--first = '.';
+  }
+  first = numbers::decimalDigitsBefore(first, magnitude / kUnits[Decimals], 1);
+  return between(first, end, n < 0);
+}
+
+// The digits of the decimal n / 10^Decimals, as nlohmann-json's format
 // writes a number of 15 digits or fewer from 0.001 on: a point, no
 // trailing zeros, ".0" after a whole number, "0." before a fraction.
-std::string_view decimalText(std::int64_t n, int decimals, JsonNumberBuffer& buffer) {
-  std::uint64_t magnitude = magnitudeOf(n);
-  int shown = decimals;
-  while (shown > 0 && magnitude % 10 == 0) {
-    magnitude /= 10;
-    --shown;
+template <int Decimals>
+std::string_view decimalText(std::int64_t n, JsonNumberBuffer& buffer) {
+  const std::uint64_t magnitude = magnitudeOf(n);
+  const std::uint64_t fraction = magnitude % kUnits[Decimals];
+  char* const end = buffer.data() + buffer.size();
+  char* first = end;
+  const char* last = end;
+  if (fraction == 0) {
+    *--first = '0';
+  } else {
+    first = numbers::decimalDigitsBefore(end, fraction, Decimals);
+    while (last[-1] == '0') --last;  // the fraction has a digit that is not 0
   }
-  char* end = buffer.data() + buffer.size();
-  if (shown == 0) {
-    *--end = '0';
-    *--end = '.';
-  }
-  return toEnd(decimalBefore(end, magnitude, shown), n < 0, buffer);
+  *--first = '.';
+  first = numbers::decimalDigitsBefore(first, magnitude / kUnits[Decimals], 1);
+  return between(first, last, n < 0);
 }
 
-// The decimal n / 10^decimals with all its decimals: "-12.30", "0.005", "7".
-std::string_view fixedDecimalText(std::int64_t n, int decimals, NumberBuffer& buffer) {
-  return toEnd(decimalBefore(buffer.data() + buffer.size(), magnitudeOf(n), decimals), n < 0,
-               buffer);
-}
-
-}  // namespace
-
-std::string_view fixedText(double value, int decimals, NumberBuffer& buffer) {
-  decimals = std::clamp(decimals, 0, 6);
-  const double scale = kScales[decimals];
+template <int Decimals>
+std::string_view fixedTextOf(double value, NumberBuffer& buffer) {
+  constexpr double scale = kScales[Decimals];
   const double scaled = roundedHalfAway(value * scale);
   // The rounded double is within a fraction of its last decimal of
   // n / 10^decimals, so that its fixed text is that decimal's digits.
   if (std::fabs(scaled) < 1e15) {
-    return fixedDecimalText(static_cast<std::int64_t>(scaled), decimals, buffer);
+    return fixedDecimalText<Decimals>(static_cast<std::int64_t>(scaled), buffer);
   }
   const double rounded = scaled / scale + 0.0;
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded,
-                                    std::chars_format::fixed, decimals);
+                                    std::chars_format::fixed, Decimals);
   return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
 }
 
-std::string_view jsonNumberText(double value, int decimals, JsonNumberBuffer& buffer) {
-  decimals = std::clamp(decimals, 0, 6);
-  const double scale = kScales[decimals];
+// The library's own text of a double, for the few the digits do not give.
+[[gnu::noinline]] std::string_view libraryJsonText(double rounded, JsonNumberBuffer& buffer) {
+  const char* end = nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded);
+  return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
+}
+
+template <int Decimals>
+std::string_view jsonNumberTextOf(double value, JsonNumberBuffer& buffer) {
+  constexpr double scale = kScales[Decimals];
   const double scaled = roundedHalfAway(value * scale);
   const double rounded = scaled / scale + 0.0;
   if (!std::isfinite(rounded)) return "null";
@@ -134,11 +122,50 @@ std::string_view jsonNumberText(double value, int decimals, JsonNumberBuffer& bu
     // thousandth of a step at each end (its bounds are narrowed by a unit
     // of its 64-bit significands, which hold some 2^11 units a step).
     if (offset < 0.49 * std::min(below, above) * scale) {
-      return decimalText(static_cast<std::int64_t>(scaled), decimals, buffer);
+      return decimalText<Decimals>(static_cast<std::int64_t>(scaled), buffer);
     }
   }
-  const char* end = nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded);
-  return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
+  return libraryJsonText(rounded, buffer);
+}
+
+}  // namespace
+
+std::string_view fixedText(double value, int decimals, NumberBuffer& buffer) {
+  switch (std::clamp(decimals, 0, 6)) {
+    case 0:
+      return fixedTextOf<0>(value, buffer);
+    case 1:
+      return fixedTextOf<1>(value, buffer);
+    case 2:
+      return fixedTextOf<2>(value, buffer);
+    case 3:
+      return fixedTextOf<3>(value, buffer);
+    case 4:
+      return fixedTextOf<4>(value, buffer);
+    case 5:
+      return fixedTextOf<5>(value, buffer);
+    default:
+      return fixedTextOf<6>(value, buffer);
+  }
+}
+
+std::string_view jsonNumberText(double value, int decimals, JsonNumberBuffer& buffer) {
+  switch (std::clamp(decimals, 0, 6)) {
+    case 0:
+      return jsonNumberTextOf<0>(value, buffer);
+    case 1:
+      return jsonNumberTextOf<1>(value, buffer);
+    case 2:
+      return jsonNumberTextOf<2>(value, buffer);
+    case 3:
+      return jsonNumberTextOf<3>(value, buffer);
+    case 4:
+      return jsonNumberTextOf<4>(value, buffer);
+    case 5:
+      return jsonNumberTextOf<5>(value, buffer);
+    default:
+      return jsonNumberTextOf<6>(value, buffer);
+  }
 }
 
 }  // namespace umbrarium::cli
