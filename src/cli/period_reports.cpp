@@ -157,7 +157,7 @@ void textsInOrderOnWorkers(canon::CanonFile& canonFile, const PeriodQuery& query
   // Batches a worker may have done ahead of the one whose turn it is.
   const std::size_t ahead = workers + 1;
 
-  const auto work = [&] {
+  const auto workOn = [&] {
     std::string lines, line, text;
     for (;;) {
       Done done;
@@ -224,10 +224,30 @@ void textsInOrderOnWorkers(canon::CanonFile& canonFile, const PeriodQuery& query
       taking = false;
     }
   };
+  // Whatever else fails (memory) ends the scan too, and no worker waits on.
+  const auto stop = [&] {
+    const std::lock_guard<std::mutex> lock(handing);
+    if (!failure) failure = std::current_exception();
+    stopped = true;
+    room.notify_all();
+  };
+  const auto work = [&] {
+    try {
+      workOn();
+    } catch (...) {
+      stop();
+    }
+  };
+  // The workers read this call's variables: every one begun is waited for
+  // before it returns, an error's way too.
   std::vector<std::future<void>> running;
   running.reserve(workers);
-  for (std::size_t i = 0; i < workers; ++i) running.push_back(pool.run<void>(work));
-  for (std::future<void>& worker : running) worker.get();
+  try {
+    for (std::size_t i = 0; i < workers; ++i) running.push_back(pool.run<void>(work));
+  } catch (...) {
+    stop();
+  }
+  for (std::future<void>& worker : running) worker.wait();
   if (failure) std::rethrow_exception(failure);
 }
 
