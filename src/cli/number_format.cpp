@@ -128,44 +128,24 @@ std::string_view jsonNumberTextOf(double value, JsonNumberBuffer& buffer) {
   return libraryJsonText(rounded, buffer);
 }
 
+// The writers by their number of decimals, 0 to 6.
+using TextOfDecimals = std::string_view (*)(double value, NumberBuffer& buffer);
+constexpr TextOfDecimals kFixedTexts[] = {fixedTextOf<0>, fixedTextOf<1>, fixedTextOf<2>,
+                                          fixedTextOf<3>, fixedTextOf<4>, fixedTextOf<5>,
+                                          fixedTextOf<6>};
+constexpr TextOfDecimals kJsonTexts[] = {jsonNumberTextOf<0>, jsonNumberTextOf<1>,
+                                         jsonNumberTextOf<2>, jsonNumberTextOf<3>,
+                                         jsonNumberTextOf<4>, jsonNumberTextOf<5>,
+                                         jsonNumberTextOf<6>};
+
 }  // namespace
 
 std::string_view fixedText(double value, int decimals, NumberBuffer& buffer) {
-  switch (std::clamp(decimals, 0, 6)) {
-    case 0:
-      return fixedTextOf<0>(value, buffer);
-    case 1:
-      return fixedTextOf<1>(value, buffer);
-    case 2:
-      return fixedTextOf<2>(value, buffer);
-    case 3:
-      return fixedTextOf<3>(value, buffer);
-    case 4:
-      return fixedTextOf<4>(value, buffer);
-    case 5:
-      return fixedTextOf<5>(value, buffer);
-    default:
-      return fixedTextOf<6>(value, buffer);
-  }
+  return kFixedTexts[std::clamp(decimals, 0, 6)](value, buffer);
 }
 
 std::string_view jsonNumberText(double value, int decimals, JsonNumberBuffer& buffer) {
-  switch (std::clamp(decimals, 0, 6)) {
-    case 0:
-      return jsonNumberTextOf<0>(value, buffer);
-    case 1:
-      return jsonNumberTextOf<1>(value, buffer);
-    case 2:
-      return jsonNumberTextOf<2>(value, buffer);
-    case 3:
-      return jsonNumberTextOf<3>(value, buffer);
-    case 4:
-      return jsonNumberTextOf<4>(value, buffer);
-    case 5:
-      return jsonNumberTextOf<5>(value, buffer);
-    default:
-      return jsonNumberTextOf<6>(value, buffer);
-  }
+  return kJsonTexts[std::clamp(decimals, 0, 6)](value, buffer);
 }
 
 }  // namespace umbrarium::cli
